@@ -1,0 +1,96 @@
+#include "app/Form1.h"
+
+#include <QFont>
+#include <QIcon>
+#include <QLabel>
+#include <QPalette>
+#include <QPixmap>
+#include <QTimer>
+
+#include "display/DisplayedTime.h"
+#include "runtime/qt/Twips.h"
+#include "velmora-32.xpm"
+
+namespace velmora::app {
+
+namespace {
+
+// Design lengths, in twips.
+constexpr double kClientWidth = 9930;
+constexpr double kClientHeight = 8970;
+constexpr double kLabelLeft = 240;
+constexpr double kLabelTop = 120;
+constexpr double kLabelWidth = 435;
+constexpr double kLabelHeight = 1605;
+constexpr double kLabelFontPoints = 72;
+
+constexpr int kTickMilliseconds = 1000;
+
+}  // namespace
+
+Form1::Form1(runtime::TimeServices& time, QWidget* parent)
+    : QWidget(parent),
+      time_(time),
+      Timer1(new QTimer(this)),
+      Label1(new QLabel(this)),
+      form_(*this, *Label1, *Timer1) {
+    using runtime::qt::twipsToPixels;
+    const int dpiX = logicalDpiX();
+    const int dpiY = logicalDpiY();
+
+    setWindowTitle(QStringLiteral("Velmora V1.0"));
+    setWindowIcon(QIcon(QPixmap(velmora_32_xpm)));
+    QPalette windowPalette = palette();
+    windowPalette.setColor(QPalette::Window, Qt::white);
+    setPalette(windowPalette);
+    setAutoFillBackground(true);
+    // No move(): the window manager places a new window where it places new windows.
+    resize(twipsToPixels(kClientWidth, dpiX, "sizing the window"),
+           twipsToPixels(kClientHeight, dpiY, "sizing the window"));
+
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    // A precise timer keeps to 1000 ms without drifting; a coarse one shifts its phase onto
+    // whole seconds and has been seen to skip a displayed second doing so.
+    Timer1->setTimerType(Qt::PreciseTimer);
+    connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+
+    Label1->setObjectName(QStringLiteral("Label1"));
+    // Placed by geometry, outside any layout, so that the text's size never feeds back into the
+    // window's minimum size and the label never resizes itself to its text.
+    Label1->setGeometry(twipsToPixels(kLabelLeft, dpiX, "placing the label"),
+                        twipsToPixels(kLabelTop, dpiY, "placing the label"),
+                        twipsToPixels(kLabelWidth, dpiX, "sizing the label"),
+                        twipsToPixels(kLabelHeight, dpiY, "sizing the label"));
+    QPalette labelPalette = Label1->palette();
+    labelPalette.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    // The system's colour for the background of a window's contents, which the usual themes make
+    // white like the window around it.
+    labelPalette.setColor(QPalette::Window, palette().color(QPalette::Base));
+    Label1->setPalette(labelPalette);
+    Label1->setAutoFillBackground(true);
+    Label1->setFrameShape(QFrame::NoFrame);
+    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // A caption wider than the label breaks at its spaces, so a day-half designator moves to a
+    // second line rather than being cut off.
+    Label1->setWordWrap(true);
+    Label1->setTextFormat(Qt::PlainText);
+    QFont font(QStringLiteral("Arial"));
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    font.setPointSizeF(kLabelFontPoints);
+    Label1->setFont(font);
+}
+
+Form1::~Form1() = default;
+
+void Form1::Load() {
+    form_.setTimerInterval(kTickMilliseconds);
+}
+
+void Form1::Timer1_Timer() {
+    form_.setLabelCaption(time_.timeText(display::ChooseDisplayedTime(time_)));
+}
+
+}  // namespace velmora::app

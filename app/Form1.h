@@ -1,0 +1,41 @@
+#pragma once
+
+// The clock's only window: the timer Timer1 and the label Label1 with their design attributes,
+// and the window's two handlers. Load arms the timer; each tick of Timer1 sets the label's caption
+// to the time of day the display rules choose. The window keeps nothing of its own between ticks.
+
+#include <QWidget>
+
+#include "runtime/qt/QtFormServices.h"
+
+class QLabel;
+class QTimer;
+
+namespace velmora::runtime {
+class TimeServices;
+}
+
+namespace velmora::app {
+
+class Form1 final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Form1)
+
+public:
+    explicit Form1(runtime::TimeServices& time, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // The Load event, raised by the runtime once the window and its controls exist.
+    void Load();
+
+private slots:
+    void Timer1_Timer();
+
+private:
+    runtime::TimeServices& time_;
+    QTimer* Timer1 = nullptr;
+    QLabel* Label1 = nullptr;
+    runtime::qt::QtFormServices form_;
+};
+
+}  // namespace velmora::app

@@ -1,0 +1,62 @@
+#pragma once
+
+// Program start and the unhandled-failure path. The handlers of the clock window catch nothing;
+// whatever escapes one of them ends up here, is reported once, and ends the program with
+// kFailureExitCode.
+
+#include <QApplication>
+#include <QWidget>
+#include <exception>
+#include <functional>
+#include <memory>
+
+#include "runtime/Services.h"
+
+namespace velmora::runtime::qt {
+
+inline constexpr int kFailureExitCode = 1;
+
+// Catches what escapes an event handler (a timer's tick, say): Qt cannot carry an exception
+// through its event loop, so the first one is kept and the loop is asked to end.
+class Application final : public QApplication {
+    Q_OBJECT
+
+public:
+    Application(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // The failure that ended the event loop, if any; taking it clears it.
+    std::exception_ptr takeFailure() noexcept;
+
+private:
+    std::exception_ptr failure_;
+};
+
+// Creates the start-up window (whose factory raises its Load event), shows it and runs the event
+// loop until the window closes. Returns 0 then, or kFailureExitCode after reporting a failure.
+using StartupFormFactory = std::function<std::unique_ptr<QWidget>(TimeServices&)>;
+int runStartupForm(Application& application, TimeServices& time,
+                   const StartupFormFactory& createForm);
+
+// Writes the failure to standard error and shows it in a critical message box with `caption`.
+void reportUnhandledFailure(const std::exception_ptr& failure, const QString& caption);
+
+// Sets the application's identity and starts with the system clock and locale. The program takes
+// no command line, so only the program name reaches Qt.
+int startWith(const StartupFormFactory& createForm, char* programName);
+
+// `Form` is constructed from the time services and must have a Load() handler.
+template <class Form>
+int startWith(int argc, char** argv) {
+    (void)argc;
+    return startWith(
+        [](TimeServices& time) -> std::unique_ptr<QWidget> {
+            auto form = std::make_unique<Form>(time);
+            form->Load();
+            return form;
+        },
+        argv[0]);
+}
+
+}  // namespace velmora::runtime::qt

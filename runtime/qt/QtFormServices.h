@@ -1,0 +1,39 @@
+#pragma once
+
+#include "runtime/Services.h"
+
+class QLabel;
+class QTimer;
+class QWidget;
+
+namespace velmora::runtime::qt {
+
+// The operations on one window, its label and its timer. Nothing is cached: every read asks the
+// widgets, so a value reflects the window manager's frame and the toolkit's rounding as they are
+// at that moment.
+class QtFormServices final : public FormServices {
+public:
+    QtFormServices(QWidget& window, QLabel& label, QTimer& timer);
+
+    float windowOuterWidth() override;
+    float windowOuterHeight() override;
+    void setLabelHeight(float twips) override;
+    float labelHeight() override;
+    void setLabelWidth(float twips) override;
+    void setLabelTop(float twips) override;
+    void setLabelCaption(const std::string& text) override;
+    void setLabelFontSize(float points) override;
+    Decimal4 labelFontSize() override;
+    void setTimerInterval(int milliseconds) override;
+
+    // The largest font, in pixels, that the toolkit still draws; above some 18,000 pixels it draws
+    // nothing at all, without a warning.
+    static constexpr double kLargestFontPixels = 16000.0;
+
+private:
+    QWidget& window_;
+    QLabel& label_;
+    QTimer& timer_;
+};
+
+}  // namespace velmora::runtime::qt

@@ -1,0 +1,45 @@
+#include "runtime/qt/QtTimeServices.h"
+
+#include <QTime>
+#include <string>
+
+#include "runtime/Arithmetic.h"
+#include "runtime/Failure.h"
+#include "runtime/qt/TimeFormat.h"
+
+namespace velmora::runtime::qt {
+
+QtTimeServices::QtTimeServices(const QLocale& locale)
+    : locale_(locale), format_(timeFormatWithSeconds(locale)) {}
+
+float QtTimeServices::secondsSinceMidnight() {
+    // QTime's reading is the wall-clock time of day. Milliseconds elapsed since the start of the
+    // date would be an hour off on daylight-saving change days.
+    return toSingle(QTime::currentTime().msecsSinceStartOfDay() / 1000.0,
+                    "reading the seconds since midnight");
+}
+
+TimeValue QtTimeServices::currentTimeOfDay() {
+    return TimeValue::fromSecondsOfDay(QTime::currentTime().msecsSinceStartOfDay() / 1000);
+}
+
+TimeValue QtTimeServices::composeTime(std::int16_t hours, std::int16_t minutes,
+                                      std::int16_t seconds) {
+    const QTime time(hours, minutes, seconds);
+    if (!time.isValid()) {
+        throw Failure(FailureKind::InvalidOperation, "composing the time " + std::to_string(hours) +
+                                                         ":" + std::to_string(minutes) + ":" +
+                                                         std::to_string(seconds));
+    }
+    return TimeValue::fromSecondsOfDay(time.msecsSinceStartOfDay() / 1000);
+}
+
+std::string QtTimeServices::timeText(TimeValue time) {
+    const QTime qtime = QTime::fromMSecsSinceStartOfDay(time.secondsOfDay() * 1000);
+    if (!qtime.isValid()) {
+        throw Failure(FailureKind::InvalidOperation, "formatting a time outside the day");
+    }
+    return locale_.toString(qtime, format_).toStdString();
+}
+
+}  // namespace velmora::runtime::qt

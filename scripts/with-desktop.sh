@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Runs a command on a desktop of its own: a fresh Xvfb on a free display, openbox as the window
+# manager, no session bus (so Qt cannot start a stray one) and a private runtime directory.
+# Everything started here is stopped by process id when the command ends; its status is returned.
+#
+#   scripts/with-desktop.sh [--screen WxH] COMMAND [ARG...]
+set -euo pipefail
+
+screen=1280x1024
+if [[ ${1:-} == --screen ]]; then
+    screen=$2
+    shift 2
+fi
+[[ $# -gt 0 ]] || { echo "usage: $0 [--screen WxH] COMMAND [ARG...]" >&2; exit 2; }
+
+workdir=$(mktemp -d "${TMPDIR:-/tmp}/velmora-desktop.XXXXXX")
+xvfb_pid=
+wm_pid=
+cleanup() {
+    [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null || true
+    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$workdir"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself and writes its number to the descriptor.
+exec {display_fd}<> <(:)
+Xvfb -displayfd "$display_fd" -screen 0 "${screen}x24" -nolisten tcp -noreset \
+    >"$workdir/xvfb.log" 2>&1 &
+xvfb_pid=$!
+display_number=
+for _ in $(seq 100); do
+    if read -r -t 0.1 display_number <&"$display_fd" && [[ -n $display_number ]]; then
+        break
+    fi
+    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$workdir/xvfb.log" >&2; exit 1; }
+done
+exec {display_fd}>&-
+[[ -n $display_number ]] || { echo "Xvfb did not start" >&2; cat "$workdir/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$display_number"
+
+mkdir -m 0700 "$workdir/runtime"
+export XDG_RUNTIME_DIR="$workdir/runtime"
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$workdir/no-session-bus"
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER
+
+openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
+wm_pid=$!
+# openbox is ready once it owns the window manager selection.
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+done
+
+status=0
+"$@" || status=$?
+exit "$status"

@@ -1,0 +1,68 @@
+#pragma once
+
+// Time services that answer from a script: each reading of seconds since midnight takes the next
+// value of the script, so a test decides exactly what every sample of a tick sees. The present
+// time of day is a separate value, and every call is logged in order.
+
+#include <cstdio>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "runtime/Failure.h"
+#include "runtime/Services.h"
+
+namespace velmora::testing {
+
+class ScriptedTime final : public runtime::TimeServices {
+public:
+    std::deque<float> readings;
+    // Repeats once the script has run out, for tests that tick many times.
+    float steadyReading = 0.0F;
+    bool repeatSteadyReading = false;
+    runtime::TimeValue now;
+    std::vector<std::string> calls;
+
+    float secondsSinceMidnight() override {
+        calls.emplace_back("secondsSinceMidnight");
+        if (readings.empty()) {
+            if (repeatSteadyReading) {
+                return steadyReading;
+            }
+            throw std::logic_error("the script has no more readings");
+        }
+        const float reading = readings.front();
+        readings.pop_front();
+        return reading;
+    }
+
+    runtime::TimeValue currentTimeOfDay() override {
+        calls.emplace_back("currentTimeOfDay");
+        return now;
+    }
+
+    runtime::TimeValue composeTime(std::int16_t hours, std::int16_t minutes,
+                                   std::int16_t seconds) override {
+        calls.emplace_back("composeTime");
+        if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59) {
+            throw runtime::Failure(runtime::FailureKind::InvalidOperation, "composing a time");
+        }
+        return runtime::TimeValue::fromSecondsOfDay(hours * 3600 + minutes * 60 + seconds);
+    }
+
+    // "HH:MM:SS", so that tests can read captions without a locale.
+    std::string timeText(runtime::TimeValue time) override {
+        calls.emplace_back("timeText");
+        return hhmmss(time);
+    }
+
+    static std::string hhmmss(runtime::TimeValue time) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", time.hours(), time.minutes(),
+                      time.seconds());
+        return text;
+    }
+};
+
+}  // namespace velmora::testing
