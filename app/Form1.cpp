@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "display/DisplayedTime.h"
+#include "display/LabelLayout.h"
 #include "runtime/qt/Twips.h"
 #include "velmora-32.xpm"
 
@@ -90,6 +91,7 @@ void Form1::Load() {
 }
 
 void Form1::Timer1_Timer() {
+    display::LayOutLabel(form_);
     form_.setLabelCaption(time_.timeText(display::ChooseDisplayedTime(time_)));
 }
 

@@ -32,7 +32,9 @@ QtFormServices::QtFormServices(QWidget& window, QLabel& label, QTimer& timer)
 
 float QtFormServices::windowOuterWidth() {
     // The frame geometry includes the window manager's frame once the window has been framed;
-    // before that it equals the client area, so it is read afresh at every call.
+    // before that it equals the client area, so it is read afresh at every call. While the window
+    // is minimised it keeps its last normal size, so the label keeps its layout under the icon
+    // and is right again at the first tick after the window is restored.
     return static_cast<float>(
         pixelsToTwips(window_.frameGeometry().width(), window_.logicalDpiX()));
 }
