@@ -1,0 +1,156 @@
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <limits>
+#include <memory>
+
+#include "runtime/Failure.h"
+#include "runtime/qt/QtFormServices.h"
+
+using velmora::runtime::Decimal4;
+using velmora::runtime::Failure;
+using velmora::runtime::FailureKind;
+using velmora::runtime::qt::QtFormServices;
+
+namespace {
+// A window with a label and a timer, as the clock has them.
+struct Fixture {
+    QWidget window;
+    QLabel* label = new QLabel(&window);
+    QTimer* timer = new QTimer(&window);
+    QtFormServices form{window, *label, *timer};
+};
+
+template <typename F>
+void expectInvalidValue(F&& operation) {
+    try {
+        operation();
+        QFAIL("no failure");
+    } catch (const Failure& failure) {
+        QCOMPARE(failure.kind(), FailureKind::InvalidPropertyValue);
+    }
+}
+}  // namespace
+
+class TestQtFormServices : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void labelHeightReadsWhatTheLabelKept_data();
+    void labelHeightReadsWhatTheLabelKept();
+    void labelTopMayBeNegative();
+    void negativeSizesAreRefused();
+    void fontSizeIsHeldToFourPlaces_data();
+    void fontSizeIsHeldToFourPlaces();
+    void fontSizesTheToolkitCannotDrawAreRefused_data();
+    void fontSizesTheToolkitCannotDrawAreRefused();
+    void outerSizeIncludesTheFrame();
+    void zeroIntervalStopsTheTimer();
+};
+
+void TestQtFormServices::initTestCase() {
+    // The tables below are in pixels of a 96 DPI screen, 15 twips each.
+    Fixture fixture;
+    QCOMPARE(fixture.label->logicalDpiY(), 96);
+}
+
+void TestQtFormServices::labelHeightReadsWhatTheLabelKept_data() {
+    QTest::addColumn<float>("written");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<float>("read");
+
+    QTest::newRow("a whole pixel is kept as written") << 1605.0F << 107 << 1605.0F;
+    QTest::newRow("560.7 px becomes 561 px") << 8410.5F << 561 << 8415.0F;
+    QTest::newRow("560.2 px becomes 560 px") << 8403.0F << 560 << 8400.0F;
+    QTest::newRow("under half a pixel becomes nothing") << 7.0F << 0 << 0.0F;
+}
+
+void TestQtFormServices::labelHeightReadsWhatTheLabelKept() {
+    QFETCH(float, written);
+    QFETCH(int, pixels);
+    QFETCH(float, read);
+    Fixture fixture;
+    fixture.form.setLabelHeight(written);
+    QCOMPARE(fixture.label->height(), pixels);
+    QCOMPARE(fixture.form.labelHeight(), read);
+}
+
+void TestQtFormServices::labelTopMayBeNegative() {
+    Fixture fixture;
+    fixture.label->move(16, 8);
+    fixture.form.setLabelTop(-3735.0F);
+    QCOMPARE(fixture.label->pos(), QPoint(16, -249));
+}
+
+void TestQtFormServices::negativeSizesAreRefused() {
+    Fixture fixture;
+    expectInvalidValue([&] { fixture.form.setLabelHeight(-15.0F); });
+    expectInvalidValue([&] { fixture.form.setLabelWidth(-15.0F); });
+    expectInvalidValue([&] { fixture.form.setLabelWidth(1e30F); });
+    expectInvalidValue([&] { fixture.form.setTimerInterval(-1); });
+}
+
+void TestQtFormServices::fontSizeIsHeldToFourPlaces_data() {
+    QTest::addColumn<float>("written");
+    QTest::addColumn<qint64>("tenThousandths");
+
+    QTest::newRow("99.6 in single precision is held as 99.6000") << 99.6F << qint64(996000);
+    QTest::newRow("a fifth decimal rounds") << 123.45678F << qint64(1234568);
+    QTest::newRow("the design size") << 72.0F << qint64(720000);
+}
+
+void TestQtFormServices::fontSizeIsHeldToFourPlaces() {
+    QFETCH(float, written);
+    QFETCH(qint64, tenThousandths);
+    Fixture fixture;
+    fixture.form.setLabelFontSize(written);
+    QCOMPARE(fixture.form.labelFontSize().tenThousandths(), tenThousandths);
+    QCOMPARE(fixture.label->font().pointSizeF(), double(tenThousandths) / 10000.0);
+}
+
+void TestQtFormServices::fontSizesTheToolkitCannotDrawAreRefused_data() {
+    QTest::addColumn<float>("points");
+
+    QTest::newRow("zero") << 0.0F;
+    QTest::newRow("rounds to zero") << 0.00004F;
+    QTest::newRow("negative") << -12.0F;
+    QTest::newRow("NaN") << std::numeric_limits<float>::quiet_NaN();
+    QTest::newRow("so large the toolkit would draw nothing") << 13000.0F;
+}
+
+void TestQtFormServices::fontSizesTheToolkitCannotDrawAreRefused() {
+    QFETCH(float, points);
+    Fixture fixture;
+    fixture.form.setLabelFontSize(72.0F);
+    try {
+        fixture.form.setLabelFontSize(points);
+        QFAIL("no failure");
+    } catch (const Failure&) {
+    }
+    QCOMPARE(fixture.form.labelFontSize(), Decimal4::fromTenThousandths(720000));
+}
+
+void TestQtFormServices::outerSizeIncludesTheFrame() {
+    Fixture fixture;
+    fixture.window.resize(662, 598);
+    fixture.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    const QRect outer = fixture.window.frameGeometry();
+    QVERIFY2(outer.width() > 662 && outer.height() > 598, "the platform reports a frame");
+    QCOMPARE(fixture.form.windowOuterWidth(), float(outer.width() * 15));
+    QCOMPARE(fixture.form.windowOuterHeight(), float(outer.height() * 15));
+}
+
+void TestQtFormServices::zeroIntervalStopsTheTimer() {
+    Fixture fixture;
+    fixture.form.setTimerInterval(1000);
+    QVERIFY(fixture.timer->isActive());
+    QCOMPARE(fixture.timer->interval(), 1000);
+    fixture.form.setTimerInterval(0);
+    QVERIFY(!fixture.timer->isActive());
+}
+
+QTEST_MAIN(TestQtFormServices)
+#include "tst_qtformservices.moc"
