@@ -1,0 +1,156 @@
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "app/Form1.h"
+#include "fakes/ScriptedTime.h"
+
+using velmora::app::Form1;
+using velmora::testing::ScriptedTime;
+
+namespace {
+// Form1 on a scripted clock that always reads true 16:45:00, which shows as 17:00:00.
+struct Fixture {
+    ScriptedTime time;
+    std::unique_ptr<Form1> form;
+    QLabel* label = nullptr;
+    QTimer* timer = nullptr;
+
+    Fixture() {
+        time.repeatSteadyReading = true;
+        time.steadyReading = 60300.0F;
+        form = std::make_unique<Form1>(time);
+        label = form->findChild<QLabel*>(QStringLiteral("Label1"));
+        timer = form->findChild<QTimer*>(QStringLiteral("Timer1"));
+    }
+
+    void showLoaded() {
+        form->Load();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    // What the timer does when it expires, without waiting a second for it.
+    void tick() { QVERIFY(QMetaObject::invokeMethod(timer, "timeout")); }
+};
+}  // namespace
+
+class TestForm1 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void windowDesign();
+    void labelDesign();
+    void loadArmsTheTimer();
+    void noCaptionBeforeTheFirstTick();
+    void tickLaysOutThenSetsTheCaption();
+    void captionIsWrittenEvenWhenUnchanged();
+    void resizeReachesTheLabelAtTheNextTick();
+};
+
+void TestForm1::windowDesign() {
+    Fixture f;
+    QCOMPARE(f.form->windowTitle(), QStringLiteral("Velmora V1.0"));
+    QCOMPARE(f.form->palette().color(QPalette::Window), QColor(Qt::white));
+    QVERIFY(f.form->autoFillBackground());
+    QCOMPARE(f.form->size(), QSize(662, 598));
+    QCOMPARE(f.form->windowState(), Qt::WindowNoState);
+    QVERIFY(f.form->isWindow());
+
+    const QIcon icon = f.form->windowIcon();
+    QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
+    const QImage image = icon.pixmap(32, 32).toImage();
+    QCOMPARE(image.size(), QSize(32, 32));
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            QVERIFY2(qAlpha(image.pixel(x, y)) == 255, "the icon is fully opaque");
+        }
+    }
+    QVERIFY2(qRed(image.pixel(0, 0)) > 200 && qGreen(image.pixel(0, 0)) < 50, "a red rim");
+}
+
+void TestForm1::labelDesign() {
+    Fixture f;
+    QVERIFY(f.label);
+    // 240, 120, 435 and 1605 twips at 15 twips to the pixel.
+    QCOMPARE(f.label->geometry(), QRect(16, 8, 29, 107));
+    QCOMPARE(f.label->text(), QString());
+    QCOMPARE(f.label->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QCOMPARE(f.label->palette().color(QPalette::Window), f.form->palette().color(QPalette::Base));
+    QCOMPARE(f.label->alignment(), Qt::AlignHCenter | Qt::AlignTop);
+    QCOMPARE(f.label->frameShape(), QFrame::NoFrame);
+    QCOMPARE(f.label->textFormat(), Qt::PlainText);
+    QVERIFY(f.label->wordWrap());
+
+    const QFont font = f.label->font();
+    QCOMPARE(font.family(), QStringLiteral("Arial"));
+    QCOMPARE(font.pointSizeF(), 72.0);
+    QCOMPARE(font.weight(), QFont::Normal);
+    QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());
+
+    QVERIFY(f.timer);
+    QCOMPARE(f.timer->timerType(), Qt::PreciseTimer);
+    QVERIFY2(!f.timer->isActive(), "an interval of zero does not tick");
+}
+
+void TestForm1::loadArmsTheTimer() {
+    Fixture f;
+    f.form->Load();
+    QVERIFY(f.timer->isActive());
+    QCOMPARE(f.timer->interval(), 1000);
+}
+
+void TestForm1::noCaptionBeforeTheFirstTick() {
+    Fixture f;
+    f.showLoaded();
+    QCOMPARE(f.label->text(), QString());
+    QVERIFY2(f.time.calls.empty(), "nothing reads the clock before the first tick");
+}
+
+void TestForm1::tickLaysOutThenSetsTheCaption() {
+    Fixture f;
+    f.showLoaded();
+    f.tick();
+    QCOMPARE(f.label->text(), QStringLiteral("17:00:00"));
+
+    // The layout follows the outer size, frame included.
+    const QRect outer = f.form->frameGeometry();
+    QCOMPARE(f.label->x(), 16);
+    QCOMPARE(f.label->width(), qRound(outer.width() * 0.9));
+    QCOMPARE(f.label->height(), qRound(outer.height() * 0.9));
+    QCOMPARE(f.label->font().pointSizeF(), outer.width() * 15 / 100.0);
+    const double top = f.label->height() * 15 / 2.0 - 10 * f.label->font().pointSizeF();
+    QCOMPARE(f.label->y(), qRound(top / 15));
+}
+
+// Setting the same text again must still be a write: clobber the label between ticks and the
+// next tick must put the time back.
+void TestForm1::captionIsWrittenEvenWhenUnchanged() {
+    Fixture f;
+    f.showLoaded();
+    f.tick();
+    f.label->setText(QStringLiteral("stale"));
+    f.tick();
+    QCOMPARE(f.label->text(), QStringLiteral("17:00:00"));
+}
+
+void TestForm1::resizeReachesTheLabelAtTheNextTick() {
+    Fixture f;
+    f.showLoaded();
+    f.tick();
+    const QRect before = f.label->geometry();
+    const qreal fontBefore = f.label->font().pointSizeF();
+
+    f.form->resize(1600, 300);
+    QTRY_COMPARE(f.form->size(), QSize(1600, 300));
+    QCOMPARE(f.label->geometry(), before);
+    QCOMPARE(f.label->font().pointSizeF(), fontBefore);
+
+    f.tick();
+    QCOMPARE(f.label->width(), qRound(f.form->frameGeometry().width() * 0.9));
+    QVERIFY2(f.label->y() < 0, "a window over 4.5 times as wide as tall puts the top above");
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"
