@@ -47,9 +47,10 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER
 
 openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
 wm_pid=$!
-# openbox is ready once it owns the window manager selection.
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+# openbox has finished starting once it has published its theme; a window mapped before that can
+# be left unmanaged and unmapped.
+for _ in $(seq 200); do
+    xprop -root _OB_THEME 2>/dev/null | grep -q '= "' && break
     sleep 0.05
 done
 

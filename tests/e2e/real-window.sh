@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# The real program on a real desktop (run inside scripts/with-desktop.sh): caption, icon, the
+# time in red where and as large as the layout puts it, at the default size, after a resize, in a
+# 12-hour locale and at a scale factor of 2; and closing through the window manager ends it with
+# status 0. Screenshots are left in $VELMORA_SHOTS when that is set.
+#
+#   real-window.sh PATH/TO/velmora
+set -euo pipefail
+
+velmora=$1
+faketime_lib=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
+shots=${VELMORA_SHOTS:-$(mktemp -d)}
+mkdir -p "$shots"
+failures=0
+pid=
+wid=
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+stop() {
+    [[ -n $pid ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
+    pid=
+}
+trap stop EXIT
+
+# start NAME ENV...: starts the clock at true 16:44:58 on a faked clock that runs on.
+start() {
+    env LD_PRELOAD="$faketime_lib" FAKETIME='@2026-12-14 16:44:58' "$@" "$velmora" \
+        >"$shots/stdout.txt" 2>"$shots/stderr.txt" &
+    pid=$!
+    wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velmora V1\.0$' | head -n 1) || true
+    [[ -n $wid ]] || { fail "no window appeared"; return 1; }
+}
+
+# Client size and frame extents of the window, as "W H left right top bottom".
+geometry() {
+    local w h extents
+    w=$(xwininfo -id "$wid" | awk '/^  Width:/ {print $2}')
+    h=$(xwininfo -id "$wid" | awk '/^  Height:/ {print $2}')
+    extents=$(xprop -id "$wid" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ,)
+    echo "$w $h ${extents:-0 0 0 0}"
+}
+
+# The bounding box of the red pixels of a screenshot, as "W H X Y".
+red_box() {
+    convert "$1" -fuzz 30% -fill black -opaque 'rgb(255,0,0)' -fill white +opaque black \
+        -format '%@' info: | sed -E 's/^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$/\1 \2 \3 \4/'
+}
+
+# near NAME ACTUAL EXPECTED TOLERANCE
+near() {
+    awk -v a="$2" -v e="$3" -v t="$4" 'BEGIN { exit !(a >= e - t && a <= e + t) }' ||
+        fail "$1 is $2, expected $3 +- $4"
+}
+
+# check_layout NAME LINES: the text's box against what the layout gives for the current size.
+check_layout() {
+    local name=$1 lines=$2 w h left right top bottom bw bh bx by
+    read -r w h left right top bottom < <(geometry)
+    local outer_w=$((w + left + right)) outer_h=$((h + top + bottom))
+    import -window "$wid" "$shots/$name.png"
+    read -r bw bh bx by < <(red_box "$shots/$name.png") || true
+    [[ -n ${bh:-} && $bh -gt 1 ]] || { fail "$name: no red text"; return; }
+    echo "$name: client ${w}x$h, outer ${outer_w}x$outer_h, text ${bw}x$bh at $bx,$by"
+    # The em is a fifth of the outer width; digits stand about 0.72 em high.
+    local em digit
+    em=$(awk -v w="$outer_w" 'BEGIN { print w / 5 }')
+    digit=$(awk -v em="$em" 'BEGIN { print 0.716 * em }')
+    # The label's centre is 16 px + 0.45 x the outer width across.
+    near "$name: text centre x" "$((bx + bw / 2))" "$(awk -v w="$outer_w" 'BEGIN { print 16 + 0.45 * w }')" \
+        "$(awk -v em="$em" 'BEGIN { print 0.1 * em + 4 }')"
+    # The first line's digits sit about half-way down the label, 0.45 x the outer height.
+    near "$name: first line's middle" "$(awk -v y="$by" -v d="$digit" 'BEGIN { print y + d / 2 }')" \
+        "$(awk -v h="$outer_h" 'BEGIN { print 0.45 * h }')" "$(awk -v em="$em" 'BEGIN { print 0.15 * em + 4 }')"
+    if [[ $lines == 1 ]]; then
+        near "$name: digit height" "$bh" "$digit" "$(awk -v d="$digit" 'BEGIN { print 0.1 * d + 2 }')"
+    else
+        # A second line: the designator, whole and inside the window.
+        awk -v b="$bh" -v d="$digit" 'BEGIN { exit !(b > 1.8 * d) }' || fail "$name: no second line"
+        ((by + bh < h)) || fail "$name: second line cut off at the bottom"
+    fi
+}
+
+# --- the default window in a 24-hour locale
+start LC_ALL=C
+[[ $(xprop -id "$wid" _NET_WM_NAME) == *'"Velmora V1.0"'* ]] || fail "caption"
+xprop -id "$wid" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "no 32 x 32 window icon"
+read -r w h _ < <(geometry)
+[[ "$w $h" == "662 598" ]] || fail "client area is ${w}x$h, expected 662x598"
+sleep 2.5
+check_layout default 1
+
+# --- a resize reaches the label within a second
+xdotool windowsize "$wid" 1100 400
+sleep 2.2
+check_layout resized-wide 1
+xdotool windowsize "$wid" 500 700
+sleep 2.2
+check_layout resized-narrow 1
+
+# --- closing through the window manager ends the program with status 0
+wmctrl -i -c "$wid"
+status=0
+timeout 5 tail --pid="$pid" -f /dev/null || fail "the program did not end after closing"
+wait "$pid" || status=$?
+pid=
+((status == 0)) || fail "exit status $status after closing"
+[[ ! -s $shots/stderr.txt ]] || { echo "stderr:"; cat "$shots/stderr.txt"; }
+
+# --- a 12-hour locale: the designator moves to a second line instead of being clipped
+start LC_ALL=en_US.UTF-8
+sleep 2.5
+check_layout en_US 2
+stop
+
+# --- at a scale factor of 2 the text keeps its proportions to the window
+start LC_ALL=C QT_SCALE_FACTOR=2
+sleep 2.5
+check_layout scaled 1
+stop
+
+if ((failures > 0)); then
+    echo "$failures check(s) failed; screenshots in $shots" >&2
+    exit 1
+fi
+echo "all checks passed; screenshots in $shots"
