@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# What the built executable carries: its version metadata, and (with --hardened) Debian's
+# hardening: a position-independent executable, full RELRO with immediate binding, the stack
+# protector and fortified library calls.
+#
+#   executable.sh PATH/TO/velmora [--hardened]
+set -euo pipefail
+binary=$1
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+version=$(readelf -p .velmora.version "$binary" 2>/dev/null || true)
+for field in FileVersion=1.0.0.0 ProductVersion=1.0.0.0 VersionText=1.00; do
+    grep -qF "$field" <<<"$version" || fail "version metadata lacks $field"
+done
+
+if [[ ${2:-} == --hardened ]]; then
+    dynamic=$(readelf -d "$binary")
+    grep -q 'Flags:.*PIE' <<<"$dynamic" || fail "not a position-independent executable"
+    grep -q 'BIND_NOW' <<<"$dynamic" || fail "no immediate binding"
+    readelf -l "$binary" | grep -q GNU_RELRO || fail "no RELRO segment"
+    symbols=$(nm -D "$binary")
+    grep -q '__stack_chk_fail' <<<"$symbols" || fail "no stack protector"
+    grep -qE '__[a-z]+_chk@' <<<"$symbols" || fail "no fortified calls"
+fi
+
+((failures == 0)) && echo "ok"
+exit $((failures > 0))
