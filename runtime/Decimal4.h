@@ -33,7 +33,9 @@ public:
     // "12.3400", for messages and test output.
     std::string toString() const;
 
-    friend constexpr auto operator<=>(Decimal4, Decimal4) = default;
+    // clang-tidy 14 mistakes the defaulted comparison for a literal 0 used as a pointer.
+    friend constexpr auto operator<=>(Decimal4,
+                                      Decimal4) = default;  // NOLINT(modernize-use-nullptr)
 
 private:
     constexpr explicit Decimal4(std::int64_t count) : count_(count) {}

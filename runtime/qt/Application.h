@@ -48,8 +48,7 @@ int startWith(const StartupFormFactory& createForm, char* programName);
 
 // `Form` is constructed from the time services and must have a Load() handler.
 template <class Form>
-int startWith(int argc, char** argv) {
-    (void)argc;
+int startWith([[maybe_unused]] int argc, char** argv) {
     return startWith(
         [](TimeServices& time) -> std::unique_ptr<QWidget> {
             auto form = std::make_unique<Form>(time);
