@@ -1,0 +1,105 @@
+#include <QAccessible>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "app/Form1.h"
+#include "fakes/ScriptedTime.h"
+
+using velmora::app::Form1;
+using velmora::testing::ScriptedTime;
+
+// What a screen reader gets from the clock window: the window by its caption, and the time as the
+// label's name, described as the current time.
+class TestAccessibility : public QObject {
+    Q_OBJECT
+
+private slots:
+    void windowIsNamedByItsCaption();
+    void labelNameFollowsTheCaption_data();
+    void labelNameFollowsTheCaption();
+    void labelIsDescribedAsTheCurrentTime();
+    void labelIsReachableFromTheWindow();
+
+private:
+    struct Clock {
+        ScriptedTime time;
+        std::unique_ptr<Form1> form;
+        QLabel* label = nullptr;
+
+        Clock() {
+            time.repeatSteadyReading = true;
+            form = std::make_unique<Form1>(time);
+            label = form->findChild<QLabel*>(QStringLiteral("Label1"));
+            form->Load();
+            form->show();
+        }
+
+        // The tick at true `secondsSinceMidnight`, run at once rather than a second from now.
+        void tickAt(float secondsSinceMidnight) {
+            time.steadyReading = secondsSinceMidnight;
+            time.now = velmora::runtime::TimeValue::fromSecondsOfDay(
+                static_cast<int>(secondsSinceMidnight));
+            QVERIFY(QMetaObject::invokeMethod(form->findChild<QTimer*>(QStringLiteral("Timer1")),
+                                              "timeout"));
+        }
+    };
+};
+
+void TestAccessibility::windowIsNamedByItsCaption() {
+    Clock clock;
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(clock.form.get());
+    QVERIFY(window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Velmora V1.0"));
+    // Assistive tools find top-level windows among the application's children.
+    QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+    QVERIFY(application);
+    QVERIFY(application->indexOfChild(window) >= 0);
+}
+
+void TestAccessibility::labelNameFollowsTheCaption_data() {
+    QTest::addColumn<float>("reading");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("true time before the skew window") << 30000.0F << QStringLiteral("08:20:00");
+    QTest::newRow("skewed time inside the window") << 60300.0F << QStringLiteral("17:00:00");
+    QTest::newRow("true time after the window") << 64801.0F << QStringLiteral("18:00:01");
+}
+
+void TestAccessibility::labelNameFollowsTheCaption() {
+    QFETCH(float, reading);
+    QFETCH(QString, name);
+    Clock clock;
+    QAccessibleInterface* label = QAccessible::queryAccessibleInterface(clock.label);
+    QVERIFY(label);
+    QCOMPARE(label->role(), QAccessible::StaticText);
+    QCOMPARE(label->text(QAccessible::Name), QString());
+
+    clock.tickAt(reading);
+    QCOMPARE(label->text(QAccessible::Name), name);
+    // A second tick with another time must be read too, not the first caption kept.
+    clock.tickAt(reading + 61.0F);
+    QCOMPARE(label->text(QAccessible::Name), clock.label->text());
+    QVERIFY(label->text(QAccessible::Name) != name);
+}
+
+void TestAccessibility::labelIsDescribedAsTheCurrentTime() {
+    Clock clock;
+    clock.tickAt(60300.0F);
+    QAccessibleInterface* label = QAccessible::queryAccessibleInterface(clock.label);
+    QVERIFY(label);
+    QCOMPARE(label->text(QAccessible::Description), QStringLiteral("Current time"));
+}
+
+void TestAccessibility::labelIsReachableFromTheWindow() {
+    Clock clock;
+    clock.tickAt(60300.0F);
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(clock.form.get());
+    QVERIFY(window);
+    QAccessibleInterface* label = QAccessible::queryAccessibleInterface(clock.label);
+    QVERIFY(window->indexOfChild(label) >= 0);
+    QCOMPARE(label->parent(), window);
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
