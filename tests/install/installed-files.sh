@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# What `cmake --install` lays out under a scratch DESTDIR: the program, the desktop entry, the icon
+# at every size in the hicolor theme and the AppStream metainfo; the entry and the metainfo pass
+# their validators and agree with each other and with the program on one application id.
+#
+#   installed-files.sh BUILD_DIR APP_ID
+set -euo pipefail
+build=$1
+app_id=$2
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+root=$(mktemp -d "${TMPDIR:-/tmp}/velmora-install.XXXXXX")
+trap 'rm -rf "$root"' EXIT
+DESTDIR=$root timeout 60 cmake --install "$build" --prefix /usr >"$root.log" 2>&1 ||
+    { cat "$root.log" >&2; rm -f "$root.log"; exit 1; }
+rm -f "$root.log"
+share=$root/usr/share
+desktop=$share/applications/$app_id.desktop
+metainfo=$share/metainfo/$app_id.metainfo.xml
+
+[[ -x $root/usr/bin/velmora ]] || fail "no executable usr/bin/velmora"
+[[ -f $desktop ]] || fail "no desktop entry $desktop"
+[[ -f $metainfo ]] || fail "no metainfo $metainfo"
+((failures == 0)) || exit 1
+
+# desktop-file-validate still exits 0 on errors it calls "will be fatal in the future".
+report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate rejects the entry"
+[[ -z $report ]] || echo "$report"
+grep -qE '(error|warning):' <<<"$report" && fail "desktop-file-validate reports errors or warnings"
+appstreamcli validate --no-net --explain "$metainfo" || fail "appstreamcli rejects the metainfo"
+
+# The entry starts the installed program and names an icon the theme has.
+entry() { sed -n "s/^$1=//p" "$desktop"; }
+[[ -x $root/usr/bin/$(entry Exec | cut -d' ' -f1) ]] || fail "Exec= names no installed program"
+[[ $(entry Icon) == "$app_id" ]] || fail "Icon= is '$(entry Icon)', expected $app_id"
+for size in 32 48 64 128 256; do
+    icon=$share/icons/hicolor/${size}x$size/apps/$app_id.png
+    if [[ ! -f $icon ]]; then
+        fail "no ${size}x$size icon"
+    elif [[ $(identify -format '%wx%h' "$icon") != "${size}x$size" ]]; then
+        fail "the ${size}x$size icon is $(identify -format '%wx%h' "$icon")"
+    fi
+done
+
+# The metainfo names the same application and its entry, and carries what software centres show.
+xml() { xmllint --xpath "$1" "$metainfo" 2>/dev/null || true; }
+[[ $(xml 'string(/component/id)') == "$app_id" ]] || fail "metainfo id is not $app_id"
+[[ $(xml 'string(/component/launchable[@type="desktop-id"])') == "$app_id.desktop" ]] ||
+    fail "metainfo does not launch $app_id.desktop"
+[[ $(xml 'string(/component/releases/release[@version="1.0"]/@date)') =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}$ ]] ||
+    fail "no dated release 1.0"
+[[ $(xml 'string(/component/content_rating/@type)') == oars-1.1 ]] || fail "no content rating"
+[[ -n $(xml 'string(/component/screenshots/screenshot[@type="default"]/image)') ]] ||
+    fail "no default screenshot"
+
+# The program hands the same id to the toolkit, which makes it the window's application id.
+strings -e l "$root/usr/bin/velmora" | grep -qxF "$app_id" || fail "the program does not carry $app_id"
+
+((failures == 0)) && echo "ok"
+exit $((failures > 0))
