@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# The Debian package: cpack builds it, lintian finds nothing to report, its control fields name the
+# libraries, the font and the platform plugins, it carries the files a desktop and Debian's policy
+# need, and the program unpacked from it opens its window and ticks (run this inside
+# scripts/with-desktop.sh).
+#
+#   package.sh BUILD_DIR APP_ID [--hardened]
+set -euo pipefail
+build=$1
+app_id=$2
+hardened=${3:-}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-package.XXXXXX")
+pid=
+cleanup() {
+    [[ -n $pid ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+timeout 180 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log" >&2; exit 1; }
+mapfile -t debs < <(find "$work/out" -maxdepth 1 -name '*.deb')
+((${#debs[@]} == 1)) || { echo "expected one package, found ${#debs[@]}" >&2; exit 1; }
+deb=${debs[0]}
+echo "package: $(basename "$deb")"
+
+# --- lintian: no errors and no warnings
+timeout 300 lintian --fail-on error,warning "$deb" 2> >(grep -v 'running with root privileges' >&2) ||
+    fail "lintian reports errors or warnings"
+
+# --- control fields
+field() { dpkg-deb -f "$deb" "$1"; }
+[[ $(field Package) == velmora ]] || fail "package name is '$(field Package)'"
+[[ $(field Version) == 1.0 ]] || fail "version is '$(field Version)'"
+depends=$(field Depends)
+echo "Depends: $depends"
+# The package names of a relationship field, one a line, versions and alternatives dropped.
+names() { sed -E 's/\([^)]*\)//g; s/[,|]/\n/g' <<<"$1" | tr -d ' ' | sed '/^$/d'; }
+for needed in fonts-liberation qt6-qpa-plugins libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
+    names "$depends" | grep -qxF "$needed" || fail "Depends lacks $needed"
+done
+names "$(field Recommends)" | grep -qxF qt6-wayland || fail "qt6-wayland is not recommended"
+[[ -n $(field Description | sed -n 2p) ]] || fail "no long description"
+# Every dependency names a package that exists: the ones needed here to run it are installed.
+for package in $(names "$depends"); do
+    dpkg-query -W "$package" >/dev/null 2>&1 || fail "dependency $package is not an installed package"
+done
+
+# --- contents
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+for file in usr/bin/velmora "usr/share/applications/$app_id.desktop" \
+    "usr/share/metainfo/$app_id.metainfo.xml" usr/share/doc/velmora/copyright \
+    usr/share/doc/velmora/changelog.gz usr/share/man/man1/velmora.1.gz \
+    "usr/share/icons/hicolor/32x32/apps/$app_id.png" "usr/share/icons/hicolor/256x256/apps/$app_id.png"; do
+    [[ -e $root/$file ]] || fail "the package lacks /$file"
+done
+# Stripping for the package keeps the version metadata and the hardening.
+"$here/../build/executable.sh" "$root/usr/bin/velmora" $hardened >/dev/null ||
+    fail "the packaged executable lost its metadata or hardening"
+gzip -t "$root/usr/share/doc/velmora/changelog.gz" || fail "changelog.gz is not gzip"
+zcat "$root/usr/share/doc/velmora/changelog.gz" | head -n 1 | grep -q '^velmora (1\.0) ' ||
+    fail "the changelog's first entry is not velmora 1.0"
+desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "the packaged entry"
+
+# --- the unpacked program opens its window on the desktop and ticks
+LC_ALL=C "$root/usr/bin/velmora" >"$work/stdout" 2>"$work/stderr" &
+pid=$!
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velmora V1\.0$' | head -n 1) || true
+if [[ -z $wid ]]; then
+    fail "the installed program opened no window"
+    cat "$work/stderr" >&2
+else
+    # An X11 desktop ties the window to its menu entry by the window's class.
+    wm_class=$(xprop -id "$wid" WM_CLASS | sed -n 's/.*, "\(.*\)"$/\1/p')
+    entry_class=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/$app_id.desktop")
+    [[ $wm_class == "$entry_class" ]] || fail "window class '$wm_class', entry says '$entry_class'"
+    xprop -id "$wid" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "no 32 x 32 window icon"
+    sleep 2
+    import -window "$wid" "$work/first.png"
+    sleep 1.1
+    import -window "$wid" "$work/second.png"
+    red=$(convert "$work/first.png" -fuzz 30% -fill black -opaque 'rgb(255,0,0)' -fill white \
+        +opaque black -format '%[fx:int(mean*w*h+0.5)]' info:)
+    ((red > 500)) || fail "the window shows no red time ($red red pixels)"
+    changed=$(compare -metric AE "$work/first.png" "$work/second.png" null: 2>&1 || true)
+    ((${changed%% *} > 0)) || fail "the time did not change over a second"
+    wmctrl -i -c "$wid"
+    timeout 5 tail --pid="$pid" -f /dev/null || fail "the program did not end after closing"
+    status=0
+    wait "$pid" || status=$?
+    pid=
+    ((status == 0)) || fail "exit status $status after closing"
+fi
+
+((failures == 0)) && echo "ok"
+exit $((failures > 0))
