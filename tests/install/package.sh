@@ -85,7 +85,7 @@ else
     sleep 1.1
     import -window "$wid" "$work/second.png"
     red=$(convert "$work/first.png" -fuzz 30% -fill black -opaque 'rgb(255,0,0)' -fill white \
-        +opaque black -format '%[fx:int(mean*w*h+0.5)]' info:)
+        +opaque black -format '%[fx:int((1-mean)*w*h+0.5)]' info:)
     ((red > 500)) || fail "the window shows no red time ($red red pixels)"
     changed=$(compare -metric AE "$work/first.png" "$work/second.png" null: 2>&1 || true)
     ((${changed%% *} > 0)) || fail "the time did not change over a second"

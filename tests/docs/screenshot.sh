@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The README's screenshot script still makes a picture of the whole window, frame included, with the
+# time in red where the layout puts it. Not compared byte for byte.
+#
+#   screenshot.sh SOURCE_DIR PATH/TO/velmora OUTPUT_DIR
+set -euo pipefail
+source_dir=$1
+velmora=$2
+out=$3
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+rm -rf "$out"
+timeout 120 "$source_dir/scripts/docs-screenshot.sh" "$velmora" "$out"
+# 662 x 598 inside openbox's frame of 1, 1, 20 and 5 pixels.
+size=$(identify -format '%wx%h' "$out/window.png")
+[[ $size == 664x623 ]] || fail "the picture is $size, expected the framed window's 664x623"
+# The red text's box in the client area: one line, centred 16 px + 0.45 of the outer width across,
+# its middle about 0.45 of the outer height down.
+read -r bw bh bx by < <(convert "$out/window.png" -fuzz 30% -fill black -opaque 'rgb(255,0,0)' \
+    -fill white +opaque black -crop 662x598+1+20 +repage -format '%@' info: |
+    sed -E 's/^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$/\1 \2 \3 \4/') || true
+bw=${bw:-0} bh=${bh:-0} bx=${bx:-0} by=${by:-0}
+echo "text ${bw}x$bh at $bx,$by"
+((bw > 300 && bh > 60 && bh < 130)) || fail "no single line of large text (${bw}x$bh)"
+centre_x=$((bx + bw / 2))
+centre_y=$((by + bh / 2))
+((centre_x > 290 && centre_x < 325)) || fail "text centred at x $centre_x, expected about 315"
+((centre_y > 255 && centre_y < 305)) || fail "text centred at y $centre_y, expected about 280"
+
+((failures == 0)) && echo "ok"
+exit $((failures > 0))
