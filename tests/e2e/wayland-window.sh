@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The real program as a native Wayland client: on a headless weston of its own (CPU renderer, no
+# display needed), with QT_QPA_PLATFORM=wayland, it maps a top-level window with its caption and
+# its application id, draws the time in red, and the time changes from one second to the next.
+# weston's debug protocol supplies both signals: the scene graph names each window with its title
+# and app id, and the screenshooter reads back what the compositor composed.
+#
+#   wayland-window.sh PATH/TO/velmora APP_ID
+set -euo pipefail
+velmora=$1
+app_id=$2
+faketime_lib=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-wayland.XXXXXX")
+chmod 0700 "$work"
+weston_pid=
+pid=
+cleanup() {
+    [[ -n $pid ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
+    [[ -n $weston_pid ]] && kill "$weston_pid" 2>/dev/null && wait "$weston_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+export XDG_RUNTIME_DIR=$work
+export WAYLAND_DISPLAY=velmora-test
+unset DISPLAY
+weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 \
+    --socket="$WAYLAND_DISPLAY" --idle-time=0 --debug --log="$work/weston.log" 2>/dev/null &
+weston_pid=$!
+for _ in $(seq 100); do
+    [[ -S $work/$WAYLAND_DISPLAY ]] && break
+    kill -0 "$weston_pid" 2>/dev/null || break
+    sleep 0.05
+done
+[[ -S $work/$WAYLAND_DISPLAY ]] || { echo "weston did not start" >&2; cat "$work/weston.log" >&2; exit 1; }
+
+env QT_QPA_PLATFORM=wayland LC_ALL=C LD_PRELOAD="$faketime_lib" FAKETIME='@2026-12-14 16:44:58' \
+    "$velmora" >"$work/stdout" 2>"$work/stderr" &
+pid=$!
+
+# The view line of our window in the scene graph, and the position line that follows it.
+window="top-level window 'Velmora V1.0' of $app_id"
+view=
+for _ in $(seq 40); do
+    view=$(timeout 5 weston-debug scene-graph 2>/dev/null | grep -F -A1 "$window" || true)
+    [[ -n $view ]] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.25
+done
+if [[ -z $view ]]; then
+    fail "no top-level window '$window' in weston's scene graph"
+    cat "$work/stderr" >&2
+    exit 1
+fi
+echo "$view"
+read -r x1 y1 x2 y2 < <(sed -n 's/.*position: (\(-*[0-9]*\), \(-*[0-9]*\)) -> (\(-*[0-9]*\), \(-*[0-9]*\)).*/\1 \2 \3 \4/p' <<<"$view")
+crop="$((x2 - x1))x$((y2 - y1))+$x1+$y1"
+
+# shot NAME: what the compositor shows of the window now.
+shot() {
+    local before
+    before=$(find "$work" -maxdepth 1 -name 'wayland-screenshot-*.png' | wc -l)
+    (cd "$work" && timeout 10 weston-screenshooter) || { fail "weston-screenshooter failed"; return; }
+    local file
+    file=$(find "$work" -maxdepth 1 -name 'wayland-screenshot-*.png' -newer "$work/weston.log" |
+        sort | tail -n 1)
+    [[ -n $file && $(find "$work" -maxdepth 1 -name 'wayland-screenshot-*.png' | wc -l) -gt $before ]] ||
+        { fail "no screenshot"; return; }
+    convert "$file" -crop "$crop" +repage "$work/$1.png"
+    rm -f "$file"
+}
+red_pixels() {
+    convert "$1" -fuzz 30% -fill black -opaque 'rgb(255,0,0)' -fill white +opaque black \
+        -format '%[fx:int((1-mean)*w*h+0.5)]' info:
+}
+
+sleep 2.5
+shot first
+sleep 1.1
+shot second
+if [[ -f $work/first.png && -f $work/second.png ]]; then
+    for name in first second; do
+        red=$(red_pixels "$work/$name.png")
+        echo "$name: $red red pixels"
+        ((red > 1000)) || fail "the $name picture shows no red time"
+    done
+    changed=$(compare -metric AE "$work/first.png" "$work/second.png" null: 2>&1 || true)
+    echo "changed pixels: $changed"
+    ((${changed%% *} > 0)) || fail "the time did not change over a second"
+fi
+kill -0 "$pid" 2>/dev/null || fail "the program ended by itself"
+[[ ! -s $work/stderr ]] || { echo "stderr:"; cat "$work/stderr"; }
+
+((failures == 0)) && echo "ok"
+exit $((failures > 0))
