@@ -10,13 +10,15 @@
 #include <QTimer>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <memory>
 
 #include "app/Form1.h"
 #include "runtime/qt/QtTimeServices.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// The address sanitizer's runtime exports this; GCC ships no header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 using velmora::app::Form1;
@@ -25,25 +27,28 @@ using velmora::runtime::TimeValue;
 
 namespace {
 
+constexpr long kTicks = 1'000'000;
+constexpr long kWarmUpTicks = 20'000;
+
 #if defined(__SANITIZE_ADDRESS__)
-// Every tick is many times slower under the sanitizers, whose allocator also replaces the one
-// mallinfo2 reports on; it keeps its own count of the bytes in use.
-constexpr long kTicks = 60'000;
-constexpr long kWarmUpTicks = 10'000;
+// The sanitizer's allocator replaces the one that mallinfo2 reports on; it keeps its own count of
+// the bytes in use, freed blocks waiting in its quarantine not included.
 std::size_t heapInUse() {
     return __sanitizer_get_current_allocated_bytes();
 }
 #else
-constexpr long kTicks = 1'000'000;
-constexpr long kWarmUpTicks = 20'000;
 std::size_t heapInUse() {
     return mallinfo2().uordblks;
 }
 #endif
 
 // Ticks between two passes of the event loop, which repaint the label and change the window's
-// size.
+// size. The heap in use follows the window's size (its backing store), so it is compared at two
+// ticks that leave the window at the same size.
 constexpr long kTicksPerPass = 1000;
+constexpr QSize kSizes[] = {{662, 598}, {1600, 300}, {300, 900}, {120, 80}};
+constexpr long kTicksPerCycle = kTicksPerPass * static_cast<long>(std::size(kSizes));
+static_assert(kTicks % kTicksPerCycle == 0 && kWarmUpTicks % kTicksPerCycle == 0);
 // A leak of the smallest block at every tick would be some 16 MB by the end.
 constexpr std::size_t kAllowedGrowth = 256 * 1024;
 
@@ -101,7 +106,6 @@ void TestLongRun::manyTicksDoNotGrowTheHeap() {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-    const QSize sizes[] = {{662, 598}, {1600, 300}, {300, 900}, {120, 80}};
     std::size_t heapAfterWarmUp = 0;
     long residentAfterWarmUp = 0;
     for (long tick = 1; tick <= kTicks; ++tick) {
@@ -109,7 +113,7 @@ void TestLongRun::manyTicksDoNotGrowTheHeap() {
         QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
         clock.advance();
         if (tick % kTicksPerPass == 0) {
-            form.resize(sizes[(tick / kTicksPerPass) % std::size(sizes)]);
+            form.resize(kSizes[(tick / kTicksPerPass) % std::size(kSizes)]);
             QCoreApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
