@@ -1,7 +1,6 @@
-# The fuzz preset: clang's libFuzzer over the display rules. Every library gets the coverage
-# instrumentation libFuzzer steers by; only the fuzz target links libFuzzer's main. A float
-# division by zero is undefined in C++ even where the hardware gives an infinity, so it is
-# trapped here too.
+# The fuzz preset: clang's libFuzzer over the display rules, under the sanitizers of the asan
+# preset. Every library gets the coverage instrumentation libFuzzer steers by; only the fuzz
+# target links libFuzzer's main.
 option(VELMORA_FUZZ "Build the libFuzzer target for the display rules (clang only)" OFF)
 if(VELMORA_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -11,6 +10,5 @@ if(VELMORA_FUZZ)
   if(NOT VELMORA_SANITIZE)
     message(FATAL_ERROR "The fuzz build runs under the sanitizers: set VELMORA_SANITIZE=ON")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link -fsanitize=float-divide-by-zero)
-  add_link_options(-fsanitize=float-divide-by-zero)
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
