@@ -14,7 +14,8 @@ seconds=$4
 [[ -d $seeds ]] || { echo "no seed corpus at $seeds" >&2; exit 2; }
 [[ $seconds =~ ^[1-9][0-9]*$ ]] || { echo "SECONDS must be a positive whole number" >&2; exit 2; }
 
-rm -rf "$work"
+# Only what an earlier run left is cleared, never the folder itself.
+rm -rf "$work/corpus" "$work/artifacts" "$work/fuzzer.log"
 mkdir -p "$work/corpus" "$work/artifacts"
 
 status=0
@@ -30,4 +31,4 @@ if ((status != 0)); then
     ls -l "$work/artifacts" >&2
     exit 1
 fi
-echo "fuzzed for $seconds s: $(ls "$work/corpus" | wc -l) new inputs kept in $work/corpus"
+echo "fuzzed for $seconds s: $(find "$work/corpus" -type f | wc -l) new inputs kept in $work/corpus"
