@@ -14,7 +14,10 @@ if(VELMORA_HARDENING)
 endif()
 
 option(VELMORA_SANITIZE "Build with the address and undefined-behaviour sanitizers" OFF)
+# GCC's "undefined" leaves out float-to-integer conversions out of range and float division by
+# zero, both undefined in C++; they are asked for by name.
 if(VELMORA_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  set(sanitizers address,undefined,float-cast-overflow,float-divide-by-zero)
+  add_compile_options(-fsanitize=${sanitizers} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${sanitizers})
 endif()

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test, in the development build and
-# then under the address and undefined-behaviour sanitizers. Name presets to run only those:
-#   scripts/test.sh            # dev, then asan
+# then under the address and undefined-behaviour sanitizers, and ends with a minute of fuzzing the
+# display rules. Name presets to run only those:
+#   scripts/test.sh            # dev, then asan, then fuzz
 #   scripts/test.sh dev
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 scripts/install-deps.sh
 
 presets=("$@")
-[[ ${#presets[@]} -gt 0 ]] || presets=(dev asan)
+[[ ${#presets[@]} -gt 0 ]] || presets=(dev asan fuzz)
 for preset in "${presets[@]}"; do
     echo "=== $preset"
     cmake --preset "$preset" >/dev/null

@@ -1,7 +1,14 @@
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -19,24 +26,83 @@ using velmora::runtime::qt::runStartupForm;
 using velmora::testing::ScriptedTime;
 
 namespace {
-// Accepts whatever message box the failure path puts up, noting its caption and text.
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+// True 16:45:00, inside the skew window, and 01:00:00, outside it.
+constexpr float kInsideWindow = 60300.0F;
+constexpr float kOutsideWindow = 3600.0F;
+
+// Accepts whatever message box the failure path puts up, noting its caption and text. It can keep
+// the box open for a while first, and lets the test look at the program while the box is up.
 struct MessageBoxWatcher {
     QString caption;
     QString text;
+    int holdMilliseconds = 0;
+    std::function<void()> whenShown = [] {};
+    std::function<void()> beforeClosing = [] {};
     QTimer poll;
+    QElapsedTimer shownFor;
 
     MessageBoxWatcher() {
         poll.setInterval(20);
         QObject::connect(&poll, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                return;
+            }
+            if (!shownFor.isValid()) {
                 caption = box->windowTitle();
                 text = box->text();
+                shownFor.start();
+                whenShown();
+            }
+            if (shownFor.elapsed() >= holdMilliseconds) {
+                beforeClosing();
                 box->accept();
             }
         });
         poll.start();
     }
 };
+
+// Everything written to standard error while it lives goes to a file instead, for the test to
+// read back.
+class StandardErrorCapture {
+public:
+    StandardErrorCapture() {
+        QVERIFY(file_.open());
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        QVERIFY(saved_ >= 0);
+        QVERIFY(::dup2(file_.handle(), STDERR_FILENO) >= 0);
+    }
+    ~StandardErrorCapture() { restore(); }
+    StandardErrorCapture(const StandardErrorCapture&) = delete;
+    StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+
+    QString text() {
+        restore();
+        QFile written(file_.fileName());
+        if (!written.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        return QString::fromUtf8(written.readAll());
+    }
+
+private:
+    void restore() {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+            saved_ = -1;
+        }
+    }
+
+    QTemporaryFile file_;
+    int saved_ = -1;
+};
+
 }  // namespace
 
 class TestErrorPath : public QObject {
@@ -47,6 +113,7 @@ private slots:
     void cleanupTestCase();
     void failureEndsTheProgramWithItsMessage_data();
     void failureEndsTheProgramWithItsMessage();
+    void timerStopsBeforeTheMessageBox();
     void cleanCloseEndsWithZero();
 
 private:
@@ -65,45 +132,120 @@ void TestErrorPath::cleanupTestCase() {
 }
 
 void TestErrorPath::failureEndsTheProgramWithItsMessage_data() {
+    QTest::addColumn<float>("reading");
+    QTest::addColumn<QString>("failingOperation");
+    QTest::addColumn<int>("failureKind");
+    QTest::addColumn<QSize>("windowSize");
     QTest::addColumn<bool>("duringLoad");
-    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("message");
 
-    QTest::newRow("a fault in a tick of the real timer") << false << "Invalid operation";
-    QTest::newRow("a fault while loading, before the event loop") << true << "Overflow";
+    const int overflow = static_cast<int>(FailureKind::Overflow);
+    const int invalid = static_cast<int>(FailureKind::InvalidOperation);
+    const int division = static_cast<int>(FailureKind::DivisionByZero);
+    const QSize designSize;
+
+    QTest::newRow("a clock reading fails")
+        << kInsideWindow << "secondsSinceMidnight" << overflow << designSize << false
+        << "Overflow while the scripted secondsSinceMidnight";
+    QTest::newRow("reading the present time fails, outside the skew window")
+        << kOutsideWindow << "currentTimeOfDay" << division << designSize << false
+        << "Division by zero while the scripted currentTimeOfDay";
+    QTest::newRow("composing the skewed time fails")
+        << kInsideWindow << "composeTime" << invalid << designSize << false
+        << "Invalid operation while the scripted composeTime";
+    QTest::newRow("turning the time into the caption's text fails")
+        << kOutsideWindow << "timeText" << invalid << designSize << false
+        << "Invalid operation while the scripted timeText";
+    QTest::newRow("an arithmetic fault in the rules: a reading that is not a number")
+        << kNaN << "" << 0 << designSize << false << "Invalid operation while skewing the time";
+    // 100,000 pixels of outer width ask for a 15,000-point font, which the toolkit would not draw.
+    QTest::newRow("a property write that the window refuses: a font too large to draw")
+        << kInsideWindow << "" << 0 << QSize(100000, 40) << false
+        << "Invalid property value while setting the label's font size to 150";
+    QTest::newRow("a fault while loading, before the event loop")
+        << kInsideWindow << "" << 0 << designSize << true << "Overflow while loading";
 }
 
+// The failure leaves the tick, passes through nothing that catches it, and reaches the runtime,
+// which writes it to standard error, shows it under the window's caption and ends with a
+// non-zero status.
 void TestErrorPath::failureEndsTheProgramWithItsMessage() {
+    QFETCH(float, reading);
+    QFETCH(QString, failingOperation);
+    QFETCH(int, failureKind);
+    QFETCH(QSize, windowSize);
     QFETCH(bool, duringLoad);
-    QFETCH(QString, named);
+    QFETCH(QString, message);
 
-    // A clock whose readings are not numbers: the skewed branch's arithmetic fails.
     ScriptedTime time;
     time.repeatSteadyReading = true;
-    time.steadyReading = std::numeric_limits<float>::quiet_NaN();
+    time.steadyReading = reading;
+    time.failingOperation = failingOperation.toStdString();
+    time.failureKind = static_cast<FailureKind>(failureKind);
     MessageBoxWatcher watcher;
+    StandardErrorCapture standardError;
 
     const int status = runStartupForm(*application_, time, [&](TimeServices& services) {
         auto form = std::make_unique<Form1>(services);
+        if (windowSize.isValid()) {
+            form->resize(windowSize);
+        }
         if (duringLoad) {
             throw Failure(FailureKind::Overflow, "loading");
         }
         form->Load();
         return std::unique_ptr<QWidget>(std::move(form));
     });
+    const QString written = standardError.text();
 
     QCOMPARE(status, velmora::runtime::qt::kFailureExitCode);
-    QVERIFY2(!watcher.text.isEmpty(), "the failure was shown");
-    QVERIFY2(watcher.text.contains(named), qPrintable(watcher.text));
+    QVERIFY2(written.contains(QStringLiteral("velmora: ") + message), qPrintable(written));
+    QVERIFY2(watcher.text.contains(message), qPrintable(watcher.text));
     if (!duringLoad) {
         QCOMPARE(watcher.caption, QStringLiteral("Velmora V1.0"));
     }
     QVERIFY2(!application_->takeFailure(), "the failure was taken once");
 }
 
+// The clock fails at its first tick only; were the window still ticking under the message box,
+// the next ticks would read the clock again.
+void TestErrorPath::timerStopsBeforeTheMessageBox() {
+    ScriptedTime time;
+    time.readings = {kNaN, kNaN, kNaN};
+    time.repeatSteadyReading = true;
+    time.steadyReading = kInsideWindow;
+    MessageBoxWatcher watcher;
+    watcher.holdMilliseconds = 2500;
+    std::size_t callsWhenShown = 0;
+    std::size_t callsWhenClosing = 0;
+    bool formGoneWhenShown = false;
+    watcher.whenShown = [&] {
+        callsWhenShown = time.calls.size();
+        formGoneWhenShown = true;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            formGoneWhenShown = formGoneWhenShown && !qobject_cast<Form1*>(widget);
+        }
+    };
+    watcher.beforeClosing = [&] { callsWhenClosing = time.calls.size(); };
+
+    const int status = runStartupForm(*application_, time, [](TimeServices& services) {
+        auto form = std::make_unique<Form1>(services);
+        form->Load();
+        return std::unique_ptr<QWidget>(std::move(form));
+    });
+
+    QCOMPARE(status, velmora::runtime::qt::kFailureExitCode);
+    QVERIFY2(watcher.text.contains(QStringLiteral("Invalid operation while skewing the time")),
+             qPrintable(watcher.text));
+    QVERIFY2(formGoneWhenShown, "the window was closed before its failure was shown");
+    QCOMPARE(callsWhenShown, std::size_t{3});
+    QCOMPARE(callsWhenClosing, callsWhenShown);
+}
+
 void TestErrorPath::cleanCloseEndsWithZero() {
     ScriptedTime time;
     time.repeatSteadyReading = true;
-    time.steadyReading = 60300.0F;
+    time.steadyReading = kInsideWindow;
     QWidget* shown = nullptr;
     QTimer::singleShot(1500, [&] { shown->close(); });
     const int status = runStartupForm(*application_, time, [&](TimeServices& services) {

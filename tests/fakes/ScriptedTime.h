@@ -2,7 +2,8 @@
 
 // Time services that answer from a script: each reading of seconds since midnight takes the next
 // value of the script, so a test decides exactly what every sample of a tick sees. The present
-// time of day is a separate value, and every call is logged in order.
+// time of day is a separate value, and every call is logged in order. A test can make one of the
+// operations fail the way the runtime does, to follow that failure out of the tick.
 
 #include <cstdio>
 #include <deque>
@@ -23,9 +24,12 @@ public:
     bool repeatSteadyReading = false;
     runtime::TimeValue now;
     std::vector<std::string> calls;
+    // The operation, named as in `calls`, that fails with `failureKind` at every call.
+    std::string failingOperation;
+    runtime::FailureKind failureKind = runtime::FailureKind::InvalidOperation;
 
     float secondsSinceMidnight() override {
-        calls.emplace_back("secondsSinceMidnight");
+        note("secondsSinceMidnight");
         if (readings.empty()) {
             if (repeatSteadyReading) {
                 return steadyReading;
@@ -38,13 +42,13 @@ public:
     }
 
     runtime::TimeValue currentTimeOfDay() override {
-        calls.emplace_back("currentTimeOfDay");
+        note("currentTimeOfDay");
         return now;
     }
 
     runtime::TimeValue composeTime(std::int16_t hours, std::int16_t minutes,
                                    std::int16_t seconds) override {
-        calls.emplace_back("composeTime");
+        note("composeTime");
         if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59) {
             throw runtime::Failure(runtime::FailureKind::InvalidOperation, "composing a time");
         }
@@ -53,7 +57,7 @@ public:
 
     // "HH:MM:SS", so that tests can read captions without a locale.
     std::string timeText(runtime::TimeValue time) override {
-        calls.emplace_back("timeText");
+        note("timeText");
         return hhmmss(time);
     }
 
@@ -62,6 +66,14 @@ public:
         std::snprintf(text, sizeof text, "%02d:%02d:%02d", time.hours(), time.minutes(),
                       time.seconds());
         return text;
+    }
+
+private:
+    void note(const char* operation) {
+        calls.emplace_back(operation);
+        if (failingOperation == operation) {
+            throw runtime::Failure(failureKind, std::string("the scripted ") + operation);
+        }
     }
 };
 

@@ -1,0 +1,140 @@
+// A clock is left running for weeks. This drives the real window through a million ticks on a
+// clock that moves one second per tick, so that it passes both ends of the skew window and
+// midnight many times, and compares the heap in use after a warm-up with the heap at the end.
+
+#include <malloc.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+#include <cstddef>
+#include <iterator>
+#include <memory>
+
+#include "app/Form1.h"
+#include "runtime/qt/QtTimeServices.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's runtime exports this; GCC ships no header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+using velmora::app::Form1;
+using velmora::runtime::TimeServices;
+using velmora::runtime::TimeValue;
+
+namespace {
+
+constexpr long kTicks = 1'000'000;
+constexpr long kWarmUpTicks = 20'000;
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator replaces the one that mallinfo2 reports on; it keeps its own count of
+// the bytes in use, freed blocks waiting in its quarantine not included.
+std::size_t heapInUse() {
+    return __sanitizer_get_current_allocated_bytes();
+}
+#else
+std::size_t heapInUse() {
+    return mallinfo2().uordblks;
+}
+#endif
+
+// Ticks between two passes of the event loop, which repaint the label and change the window's
+// size. The heap in use follows the window's size (its backing store), so it is compared at two
+// ticks that leave the window at the same size.
+constexpr long kTicksPerPass = 1000;
+constexpr QSize kSizes[] = {{662, 598}, {1600, 300}, {300, 900}, {120, 80}};
+constexpr long kTicksPerCycle = kTicksPerPass * static_cast<long>(std::size(kSizes));
+static_assert(kTicks % kTicksPerCycle == 0 && kWarmUpTicks % kTicksPerCycle == 0);
+// A leak of the smallest block at every tick would be some 16 MB by the end.
+constexpr std::size_t kAllowedGrowth = 256 * 1024;
+
+// The system's composition and locale text on a clock that advances one second at every tick
+// and starts again at midnight.
+class SteppingClock final : public TimeServices {
+public:
+    float secondsSinceMidnight() override { return static_cast<float>(now_); }
+    TimeValue currentTimeOfDay() override {
+        return TimeValue::fromSecondsOfDay(static_cast<int>(now_));
+    }
+    TimeValue composeTime(std::int16_t hours, std::int16_t minutes, std::int16_t seconds) override {
+        return system_.composeTime(hours, minutes, seconds);
+    }
+    std::string timeText(TimeValue time) override { return system_.timeText(time); }
+
+    void advance() { now_ = std::fmod(now_ + 1.0, TimeValue::kSecondsPerDay); }
+
+private:
+    double now_ = 8 * 3600.0;
+    velmora::runtime::qt::QtTimeServices system_;
+};
+
+long residentKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+class TestLongRun : public QObject {
+    Q_OBJECT
+
+private slots:
+    void manyTicksDoNotGrowTheHeap();
+};
+
+void TestLongRun::manyTicksDoNotGrowTheHeap() {
+    SteppingClock clock;
+    Form1 form(clock);
+    auto* timer = form.findChild<QTimer*>(QStringLiteral("Timer1"));
+    auto* label = form.findChild<QLabel*>(QStringLiteral("Label1"));
+    QVERIFY(timer && label);
+    form.Load();
+    // The ticks are driven from here; the timer's own would only add a few.
+    timer->stop();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    std::size_t heapAfterWarmUp = 0;
+    long residentAfterWarmUp = 0;
+    for (long tick = 1; tick <= kTicks; ++tick) {
+        // What the timer does when it expires.
+        QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+        clock.advance();
+        if (tick % kTicksPerPass == 0) {
+            form.resize(kSizes[(tick / kTicksPerPass) % std::size(kSizes)]);
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        if (tick == kWarmUpTicks) {
+            heapAfterWarmUp = heapInUse();
+            residentAfterWarmUp = residentKiB();
+        }
+    }
+    const std::size_t heapAtEnd = heapInUse();
+    const long residentAtEnd = residentKiB();
+    qInfo("%ld ticks: heap in use %zu bytes after %ld, %zu at the end; resident %ld KiB, then %ld",
+          kTicks, heapAfterWarmUp, kWarmUpTicks, heapAtEnd, residentAfterWarmUp, residentAtEnd);
+
+    // The last tick read one second before where the clock stands now, outside the skew window.
+    const int lastReading = static_cast<int>(clock.secondsSinceMidnight()) - 1;
+    QVERIFY(lastReading < 9 * 3600 || lastReading > 18 * 3600);
+    QCOMPARE(label->text().toStdString(), clock.timeText(TimeValue::fromSecondsOfDay(lastReading)));
+    QVERIFY2(heapAtEnd <= heapAfterWarmUp + kAllowedGrowth,
+             qPrintable(QStringLiteral("the heap grew by %1 bytes")
+                            .arg(static_cast<qint64>(heapAtEnd - heapAfterWarmUp))));
+}
+
+QTEST_MAIN(TestLongRun)
+#include "tst_longrun.moc"
