@@ -75,13 +75,17 @@ red_pixels() {
 }
 
 # read_time PNG: the time drawn in a screenshot, as digits and colons (and AM/PM where shown): the
-# red text is turned black on white, trimmed and read as one line.
+# red text is turned black on white, trimmed and read as one line, or as a block of lines when the
+# designator has wrapped to a second one.
 read_time() {
-    local bw=${1%.png}-ocr.png
+    local bw=${1%.png}-ocr.png text
     convert "$1" -fuzz 30% -fill black -opaque 'rgb(255,0,0)' -fill white +opaque black \
-        -trim +repage -bordercolor white -border 20 -resize '400x200>' "$bw"
-    tesseract "$bw" - --psm 7 -c tessedit_char_whitelist='0123456789:APM ' 2>/dev/null |
-        tr -d ' \n\f'
+        -trim +repage -bordercolor white -border 20 "$bw"
+    text=$(convert "$bw" -resize '400x200>' png:- |
+        tesseract - - --psm 7 -c tessedit_char_whitelist='0123456789:APM ' 2>/dev/null)
+    [[ $text == *:* ]] ||
+        text=$(tesseract "$bw" - --psm 6 -c tessedit_char_whitelist='0123456789:APM ' 2>/dev/null)
+    tr -d ' \n\f' <<<"$text"
 }
 
 # expect_time NAME PATTERN: the time shown now matches the extended regular expression PATTERN.
