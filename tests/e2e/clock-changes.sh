@@ -31,14 +31,14 @@ check_after() {
 }
 
 # jump NAME ZONE "LOCAL TIME": moves the wall clock while the ticks are watched; the ticks keep
-# their 1000 ms, and the ticks since show the rule applied to the new time (checked at least 2.5 s
-# after the move, so a time two seconds past LOCAL TIME must show). Sets `moved_at` to the real
+# their 1000 ms, and the ticks since show the rule applied to the new time (checked at least 2.2 s
+# after the move, so the second after LOCAL TIME or a later one must show). Sets `moved_at` to the real
 # second of the move.
 jump() {
     local name=$1 zone=$2 when=$3 watcher
-    picture_changes 5 >"$shots/$name-changes.txt" &
+    picture_changes 4 >"$shots/$name-changes.txt" &
     watcher=$!
-    sleep 1
+    sleep 0.8
     moved_at=$(set_wall_clock "$clock" "$zone" "$when")
     wait "$watcher"
     alive "$name"

@@ -86,7 +86,11 @@ exec {display_fd}>&-
     fail "Xvfb did not start"
     exit 1
 }
-DISPLAY=":$display_number" "$velmora" >"$workdir/gone.out" 2>"$workdir/gone.err" &
+# Qt ends the process with exit() from its event reader while the window and the font database
+# still exist; what they hold then is not a leak, so the sanitizer build does not look for leaks
+# in this one run (the variable means nothing to the development build).
+DISPLAY=":$display_number" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$velmora" \
+    >"$workdir/gone.out" 2>"$workdir/gone.err" &
 pid=$!
 DISPLAY=":$display_number" timeout 20 xdotool search --sync --onlyvisible --name '^Velmora V1\.0$' \
     >/dev/null || fail "gone: no window appeared"

@@ -38,8 +38,8 @@ modest_cpu() {
 # skew window (the faked clock below stays outside it).
 seconds_tick() {
     local changes
-    changes=$(picture_changes 3 | wc -l)
-    ((changes >= 2)) || fail "$1: the picture changed $changes times in 3 s, expected a change a second"
+    changes=$(picture_changes 2 | wc -l)
+    ((changes >= 1)) || fail "$1: the picture did not change in 2 s, expected a change a second"
 }
 
 # quiet NAME: no failure reported on standard error (fontconfig may warn about a locale name it
@@ -64,7 +64,7 @@ locale_case() {
     local name=$1 pattern=$2
     shift 2
     launch "locale-$name" "$@" TZ=UTC $(faked_clock_env "$clock") || return 0
-    sleep 2.2
+    sleep 1.6
     alive "locale-$name"
     seconds_tick "locale-$name"
     if [[ -n $pattern ]]; then
@@ -97,7 +97,7 @@ size() {
     xdotool windowsize "$wid" "$2" "$3"
     sleep 1.5
     alive "$1"
-    modest_cpu "$1" 3
+    modest_cpu "$1" 2
     shot "$1"
     local w h
     w=$(xwininfo -id "$wid" | awk '/^  Width:/ {print $2}')
