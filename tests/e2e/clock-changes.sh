@@ -9,10 +9,12 @@
 set -euo pipefail
 
 velmora=$1
+# shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 clock=$(mktemp "${TMPDIR:-/tmp}/velmora-clock.XXXXXX")
 trap 'stop; rm -f "$clock"' EXIT
+use_faked_clock "$clock"
 
 # faked_epoch ZONE "LOCAL TIME" AT NOW: the faked epoch at real time NOW when the clock was set to
 # LOCAL TIME at real second AT.
@@ -48,7 +50,7 @@ jump() {
 
 # --- the wall clock set while the program runs, in one run
 start_at=$(set_wall_clock "$clock" UTC "2026-12-14 08:59:50")
-launch clock-moves LC_ALL=C TZ=UTC $(faked_clock_env "$clock")
+launch clock-moves LC_ALL=C TZ=UTC "${faked_clock[@]}"
 sleep 2.2
 check_after clock-moves-start UTC "2026-12-14 08:59:50" "$start_at"
 jump forward-into-window UTC "2026-12-14 16:44:58"
@@ -78,7 +80,7 @@ stop
 # --- the daylight-saving changes of Europe/Berlin, lived through: the wall clock jumps an hour
 # forward and back, and the skew window opens at 09:00 wall time on both days.
 set_wall_clock "$clock" Europe/Berlin "2026-03-29 01:59:50" >/dev/null
-launch daylight-saving LC_ALL=C TZ=Europe/Berlin $(faked_clock_env "$clock")
+launch daylight-saving LC_ALL=C TZ=Europe/Berlin "${faked_clock[@]}"
 sleep 1.5
 jump spring-forward Europe/Berlin "2026-03-29 01:59:59"
 jump spring-window-opens Europe/Berlin "2026-03-29 08:59:59"

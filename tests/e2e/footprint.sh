@@ -8,6 +8,7 @@
 set -euo pipefail
 
 velmora=$1
+# shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 home=$(mktemp -d "${TMPDIR:-/tmp}/velmora-home.XXXXXX")

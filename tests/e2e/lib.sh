@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for the tests of the real program on a private desktop, sourced by the scenario scripts
 # (which run inside scripts/with-desktop.sh). The caller sets `velmora` to the executable's path.
 # Each scenario starts the clock with `launch`, looks at it and ends it with `stop`; failures are
@@ -40,7 +41,7 @@ finish() {
 launch() {
     local name=$1
     shift
-    env "$@" "$velmora" >"$shots/$name.out" 2>"$shots/$name.err" &
+    env "$@" "${velmora:?}" >"$shots/$name.out" 2>"$shots/$name.err" &
     pid=$!
     wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velmora V1\.0$' | head -n 1) || true
     [[ -n $wid ]] || {
@@ -50,12 +51,14 @@ launch() {
     }
 }
 
-# A clock faked by libfaketime: the real clock plus the offset in seconds in the file FILE ("+N" or
-# "-N", written by set_wall_clock), read afresh at every reading, so that writing the file moves
-# the wall clock while the program runs. The monotonic clock stays real, as it does when a real
-# wall clock is set.
-faked_clock_env() {
-    echo "LD_PRELOAD=$faketime_lib FAKETIME_TIMESTAMP_FILE=$1 FAKETIME_NO_CACHE=1 FAKETIME_DONT_FAKE_MONOTONIC=1"
+# use_faked_clock FILE: sets the array `faked_clock` to the environment of a clock faked by
+# libfaketime: the real clock plus the offset in seconds in FILE ("+N" or "-N", written by
+# set_wall_clock), read afresh at every reading, so that writing the file moves the wall clock
+# while the program runs. The monotonic clock stays real, as it does when a real wall clock is set.
+use_faked_clock() {
+    # shellcheck disable=SC2034 # read by the scenario scripts
+    faked_clock=(LD_PRELOAD="$faketime_lib" FAKETIME_TIMESTAMP_FILE="$1" FAKETIME_NO_CACHE=1
+        FAKETIME_DONT_FAKE_MONOTONIC=1)
 }
 
 # alive NAME: the program is still running.
@@ -119,9 +122,9 @@ now_real() {
     date +%s.%3N
 }
 
-# set_wall_clock FILE ZONE "YYYY-MM-DD hh:mm:ss": moves the faked wall clock (see faked_clock_env)
-# to that local time at the next whole real second, and prints that real second. The faked clock
-# is the real one plus the offset written to FILE.
+# set_wall_clock FILE ZONE "YYYY-MM-DD hh:mm:ss": moves the faked wall clock (use_faked_clock) to
+# that local time at the next whole real second, and prints that real second. The faked clock is
+# the real one plus the offset written to FILE.
 set_wall_clock() {
     local target now
     target=$(TZ=$2 date -d "$3" +%s)

@@ -9,10 +9,12 @@
 set -euo pipefail
 
 velmora=$1
+# shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 clock=$(mktemp "${TMPDIR:-/tmp}/velmora-clock.XXXXXX")
 trap 'stop; rm -f "$clock"' EXIT
+use_faked_clock "$clock"
 
 # CPU share of one core over SECONDS, in percent, from the process's clock ticks.
 cpu_percent_over() {
@@ -63,7 +65,7 @@ time_with_seconds='[0-9]{1,2}:[0-9]{2}:[0-9]{2}(AM|PM)?'
 locale_case() {
     local name=$1 pattern=$2
     shift 2
-    launch "locale-$name" "$@" TZ=UTC $(faked_clock_env "$clock") || return 0
+    launch "locale-$name" "$@" TZ=UTC "${faked_clock[@]}" || return 0
     sleep 1.6
     alive "locale-$name"
     seconds_tick "locale-$name"
@@ -89,7 +91,7 @@ locale_case arabic-egypt '' LC_ALL=ar_EG.UTF-8
 locale_case persian-iran '' LC_ALL=fa_IR.UTF-8
 
 # --- window sizes, in one run of the clock
-launch sizes LC_ALL=C TZ=UTC $(faked_clock_env "$clock")
+launch sizes LC_ALL=C TZ=UTC "${faked_clock[@]}"
 sleep 1.5
 
 # size NAME W H: the client size asked for; the window manager may keep it larger.

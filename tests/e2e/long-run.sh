@@ -8,6 +8,7 @@ set -euo pipefail
 
 velmora=$1
 total=${2:-180}
+# shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 warm_up=30
