@@ -1,7 +1,9 @@
 #include "runtime/qt/Application.h"
 
 #include <QMessageBox>
+#include <QtGlobal>
 #include <cstdio>
+#include <cstdlib>
 
 #include "runtime/qt/QtTimeServices.h"
 #include "velmora/version.h"
@@ -68,14 +70,64 @@ int runStartupForm(Application& application, TimeServices& time,
     return kFailureExitCode;
 }
 
+namespace {
+
+QtMessageHandler previousMessageHandler = nullptr;
+
+// Qt's platform plugin reports a display it cannot open as a fatal message and then aborts, which
+// leaves a core dump and a hint about reinstalling. While the application object is being built, a
+// fatal message can only mean that no window can be opened; end with a plain status instead.
+void endAtStartupFailure(QtMsgType type, const QMessageLogContext& context,
+                         const QString& message) {
+    if (type != QtFatalMsg) {
+        if (previousMessageHandler != nullptr) {
+            previousMessageHandler(type, context, message);
+        }
+        return;
+    }
+    const auto named = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr ? value : "";
+    };
+    std::fprintf(stderr,
+                 "velmora: cannot open the clock window: no display could be reached "
+                 "(DISPLAY='%s', WAYLAND_DISPLAY='%s', QT_QPA_PLATFORM='%s')\n  from Qt: %s\n",
+                 named("DISPLAY"), named("WAYLAND_DISPLAY"), named("QT_QPA_PLATFORM"),
+                 qPrintable(message));
+    std::fflush(stderr);
+    std::_Exit(kFailureExitCode);
+}
+
+bool isSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// A platform chosen explicitly (offscreen, say) may need no display; Qt judges that case, and a
+// display that is named but cannot be reached, itself.
+bool displayIsNamed() {
+    return isSet("QT_QPA_PLATFORM") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
 int startWith(const StartupFormFactory& createForm, char* programName) {
+    if (!displayIsNamed()) {
+        std::fprintf(stderr,
+                     "velmora: no display to show the clock on: neither DISPLAY nor "
+                     "WAYLAND_DISPLAY is set\n");
+        return kFailureExitCode;
+    }
+
     QCoreApplication::setApplicationName(QStringLiteral("velmora"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION_TEXT));
     QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
 
     int argc = 1;
     char* argv[] = {programName, nullptr};
+    previousMessageHandler = qInstallMessageHandler(endAtStartupFailure);
     Application application(argc, argv);
+    qInstallMessageHandler(previousMessageHandler);
     QtTimeServices time;
     return runStartupForm(application, time, createForm);
 }

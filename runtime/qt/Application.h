@@ -43,7 +43,8 @@ int runStartupForm(Application& application, TimeServices& time,
 void reportUnhandledFailure(const std::exception_ptr& failure, const QString& caption);
 
 // Sets the application's identity and starts with the system clock and locale. The program takes
-// no command line, so only the program name reaches Qt.
+// no command line, so only the program name reaches Qt. Without a display it writes why to
+// standard error and returns kFailureExitCode at once, before Qt is started.
 int startWith(const StartupFormFactory& createForm, char* programName);
 
 // `Form` is constructed from the time services and must have a Load() handler.

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The real program while its wall clock changes under it (run inside scripts/with-desktop.sh): the
+# wall clock set forward into and out of the skew window, back, and across midnight; the two
+# daylight-saving changes of Europe/Berlin lived through; and the process stopped and continued.
+# After each change the next tick shows the rule applied to the new time, read back from the
+# window with OCR, and ticks keep coming every 1000 ms, neither stalled nor in a burst.
+#
+#   clock-changes.sh PATH/TO/velmora
+set -euo pipefail
+
+velmora=$1
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+clock=$(mktemp "${TMPDIR:-/tmp}/velmora-clock.XXXXXX")
+trap 'stop; rm -f "$clock"' EXIT
+use_faked_clock "$clock"
+
+# faked_epoch ZONE "LOCAL TIME" AT NOW: the faked epoch at real time NOW when the clock was set to
+# LOCAL TIME at real second AT.
+faked_epoch() {
+    awk -v t="$(TZ=$1 date -d "$2" +%s)" -v a="$3" -v n="$4" 'BEGIN { printf "%.3f", t + n - a }'
+}
+
+# check_after NAME ZONE "LOCAL TIME" AT: what the window shows now, against the rule applied to
+# the faked wall clock over the last tick's possible sampling moments (the last 1.1 s).
+check_after() {
+    local now from to
+    now=$(now_real)
+    to=$(faked_epoch "$2" "$3" "$4" "$now")
+    from=$(awk -v t="$to" -v t0="$(TZ=$2 date -d "$3" +%s)" 'BEGIN { f = t - 1.1; printf "%.3f", f < t0 ? t0 : f }')
+    expect_time "$1" "$(shown_between "$2" "$from" "$to")"
+}
+
+# jump NAME ZONE "LOCAL TIME": moves the wall clock while the ticks are watched; the ticks keep
+# their 1000 ms, and the ticks since show the rule applied to the new time (checked at least 2.2 s
+# after the move, so the second after LOCAL TIME or a later one must show). Sets `moved_at` to the real
+# second of the move.
+jump() {
+    local name=$1 zone=$2 when=$3 watcher
+    picture_changes 4 >"$shots/$name-changes.txt" &
+    watcher=$!
+    sleep 0.8
+    moved_at=$(set_wall_clock "$clock" "$zone" "$when")
+    wait "$watcher"
+    alive "$name"
+    expect_steady_ticks "$name" <"$shots/$name-changes.txt"
+    check_after "$name" "$zone" "$when" "$moved_at"
+}
+
+# --- the wall clock set while the program runs, in one run
+start_at=$(set_wall_clock "$clock" UTC "2026-12-14 08:59:50")
+launch clock-moves LC_ALL=C TZ=UTC "${faked_clock[@]}"
+sleep 2.2
+check_after clock-moves-start UTC "2026-12-14 08:59:50" "$start_at"
+jump forward-into-window UTC "2026-12-14 16:44:58"
+jump forward-out-of-window UTC "2026-12-14 18:00:05"
+jump back-into-window UTC "2026-12-14 12:00:00"
+jump back-out-of-window UTC "2026-12-14 07:30:00"
+jump to-midnight UTC "2026-12-14 23:59:59"
+sleep 1.5
+check_after past-midnight UTC "2026-12-14 23:59:59" "$moved_at"
+
+# --- stopped for five seconds and continued: the next tick comes within a tick or so and shows
+# the time of now, and the ticks after it keep their pace instead of making up for the missed ones.
+kill -STOP "$pid"
+sleep 5
+kill -CONT "$pid"
+continued=$(now_real)
+picture_changes 4 >"$shots/continued-changes.txt"
+alive continued
+first=$(head -n 1 "$shots/continued-changes.txt")
+echo "continued: first tick $(awk -v f="${first:-0}" -v c="$continued" 'BEGIN { print int(f - c * 1000) }') ms after SIGCONT"
+[[ -n $first ]] && awk -v f="$first" -v c="$continued" 'BEGIN { exit !(f - c * 1000 < 2000) }' ||
+    fail "continued: no tick within 2 s"
+expect_steady_ticks continued <"$shots/continued-changes.txt"
+check_after continued UTC "2026-12-14 23:59:59" "$moved_at"
+stop
+
+# --- the daylight-saving changes of Europe/Berlin, lived through: the wall clock jumps an hour
+# forward and back, and the skew window opens at 09:00 wall time on both days.
+set_wall_clock "$clock" Europe/Berlin "2026-03-29 01:59:50" >/dev/null
+launch daylight-saving LC_ALL=C TZ=Europe/Berlin "${faked_clock[@]}"
+sleep 1.5
+jump spring-forward Europe/Berlin "2026-03-29 01:59:59"
+jump spring-window-opens Europe/Berlin "2026-03-29 08:59:59"
+jump spring-window-closes Europe/Berlin "2026-03-29 17:59:59"
+jump fall-back Europe/Berlin "2026-10-25 02:59:59 +0200"
+jump fall-window-opens Europe/Berlin "2026-10-25 08:59:59"
+jump fall-window-closes Europe/Berlin "2026-10-25 17:59:59"
+stop
+
+finish

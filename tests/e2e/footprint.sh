@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# What the real program touches (run inside scripts/with-desktop.sh): started with a fresh HOME
+# under strace, left to tick, resized and closed, it opens no file for writing, creates, renames
+# or removes nothing, binds and listens on no socket, and connects to nothing but the session's
+# local sockets: the X display and the session bus.
+#
+#   footprint.sh PATH/TO/velmora
+set -euo pipefail
+
+velmora=$1
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+home=$(mktemp -d "${TMPDIR:-/tmp}/velmora-home.XXXXXX")
+trace=$shots/footprint.strace
+trap 'stop; rm -rf "$home"' EXIT
+runtime_before=$(find "$XDG_RUNTIME_DIR" | sort)
+
+traced_calls=open,openat,openat2,creat,truncate,mkdir,mkdirat,mknod,mknodat,link,linkat
+traced_calls+=,symlink,symlinkat,rename,renameat,renameat2,unlink,unlinkat,rmdir,socket,bind
+traced_calls+=,listen,connect
+# strace runs the clock (as its child), so `pid` is strace's and ending it ends both.
+launch footprint HOME="$home" strace -f -qq -e signal=none -e trace="$traced_calls" -o "$trace" \
+    -- "$velmora"
+sleep 2.5
+xdotool windowsize "$wid" 500 300
+sleep 1.5
+wmctrl -i -c "$wid"
+status=0
+timeout 10 tail --pid="$pid" -f /dev/null || fail "footprint: the program did not end after closing"
+wait "$pid" || status=$?
+pid=
+((status == 0)) || fail "footprint: exit status $status after closing"
+
+echo "footprint: $(wc -l <"$trace") calls traced"
+# Only calls that succeeded matter: an attempt that failed changed nothing.
+succeeded=$(grep -Ev '= -1 E|<unfinished|resumed>.*= -1 E' "$trace" || true)
+
+writes=$(grep -E '(open|openat|openat2|creat)\(' <<<"$succeeded" | grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|creat\(' || true)
+[[ -z $writes ]] || fail "opened for writing: $writes"
+
+changes=$(grep -E '^[0-9]+ +(truncate|mkdir|mkdirat|mknod|mknodat|link|linkat|symlink|symlinkat|rename|renameat|renameat2|unlink|unlinkat|rmdir)\(' <<<"$succeeded" || true)
+[[ -z $changes ]] || fail "changed the file system: $changes"
+
+servers=$(grep -E '^[0-9]+ +(bind|listen)\(' "$trace" || true)
+[[ -z $servers ]] || fail "bound or listened: $servers"
+
+sockets=$(grep -E '^[0-9]+ +socket\(' "$trace" | grep -v 'socket(AF_UNIX' || true)
+[[ -z $sockets ]] || fail "opened a socket that is not a Unix-domain one: $sockets"
+
+# The display's socket (abstract or in /tmp/.X11-unix) and the session bus's address.
+bus_path=${DBUS_SESSION_BUS_ADDRESS#unix:path=}
+bus_path=${bus_path%%,*}
+while read -r line; do
+    [[ $line =~ sun_path=@?\"([^\"]*)\" ]] || {
+        fail "connected to something without a path: $line"
+        continue
+    }
+    target=${BASH_REMATCH[1]}
+    case $target in
+        "/tmp/.X11-unix/X${DISPLAY#:}" | "$bus_path") echo "footprint: connects to $target" ;;
+        *) fail "connected to $target" ;;
+    esac
+done < <(grep -E '^[0-9]+ +connect\(' "$trace" | sort -u -t '{' -k 2)
+
+[[ -z $(find "$home" -mindepth 1) ]] || fail "wrote into HOME: $(find "$home" -mindepth 1)"
+[[ $(find "$XDG_RUNTIME_DIR" | sort) == "$runtime_before" ]] ||
+    fail "wrote into XDG_RUNTIME_DIR: $(find "$XDG_RUNTIME_DIR")"
+
+finish
