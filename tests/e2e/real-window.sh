@@ -8,31 +8,12 @@
 set -euo pipefail
 
 velmora=$1
-faketime_lib=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
-shots=${VELMORA_SHOTS:-$(mktemp -d)}
-mkdir -p "$shots"
-failures=0
-pid=
-wid=
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-
-stop() {
-    [[ -n $pid ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
-    pid=
-}
-trap stop EXIT
-
-# start NAME ENV...: starts the clock at true 16:44:58 on a faked clock that runs on.
+# start ENV...: starts the clock at true 16:44:58 on a faked clock that runs on.
 start() {
-    env LD_PRELOAD="$faketime_lib" FAKETIME='@2026-12-14 16:44:58' "$@" "$velmora" \
-        >"$shots/stdout.txt" 2>"$shots/stderr.txt" &
-    pid=$!
-    wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velmora V1\.0$' | head -n 1) || true
-    [[ -n $wid ]] || { fail "no window appeared"; return 1; }
+    launch velmora LD_PRELOAD="$faketime_lib" FAKETIME='@2026-12-14 16:44:58' "$@"
 }
 
 # Client size and frame extents of the window, as "W H left right top bottom".
@@ -108,7 +89,7 @@ timeout 5 tail --pid="$pid" -f /dev/null || fail "the program did not end after 
 wait "$pid" || status=$?
 pid=
 ((status == 0)) || fail "exit status $status after closing"
-[[ ! -s $shots/stderr.txt ]] || { echo "stderr:"; cat "$shots/stderr.txt"; }
+[[ ! -s $shots/velmora.err ]] || { echo "stderr:"; cat "$shots/velmora.err"; }
 
 # --- a 12-hour locale: the designator moves to a second line instead of being clipped
 start LC_ALL=en_US.UTF-8
@@ -122,8 +103,4 @@ sleep 2.5
 check_layout scaled 1
 stop
 
-if ((failures > 0)); then
-    echo "$failures check(s) failed; screenshots in $shots" >&2
-    exit 1
-fi
-echo "all checks passed; screenshots in $shots"
+finish
