@@ -44,9 +44,15 @@ float QtFormServices::windowOuterHeight() {
         pixelsToTwips(window_.frameGeometry().height(), window_.logicalDpiY()));
 }
 
+// The tick writes the label's geometry and font every second, almost always with the values the
+// label already has; an identical write is skipped before it reaches the toolkit, which would
+// otherwise resolve the font and propagate it again each time. A read still gives what was
+// written, since the label already holds it.
 void QtFormServices::setLabelHeight(float twips) {
-    label_.resize(label_.width(),
-                  nonNegativePixels(twips, label_.logicalDpiY(), "setting the label's height"));
+    const int height = nonNegativePixels(twips, label_.logicalDpiY(), "setting the label's height");
+    if (height != label_.height()) {
+        label_.resize(label_.width(), height);
+    }
 }
 
 float QtFormServices::labelHeight() {
@@ -54,12 +60,17 @@ float QtFormServices::labelHeight() {
 }
 
 void QtFormServices::setLabelWidth(float twips) {
-    label_.resize(nonNegativePixels(twips, label_.logicalDpiX(), "setting the label's width"),
-                  label_.height());
+    const int width = nonNegativePixels(twips, label_.logicalDpiX(), "setting the label's width");
+    if (width != label_.width()) {
+        label_.resize(width, label_.height());
+    }
 }
 
 void QtFormServices::setLabelTop(float twips) {
-    label_.move(label_.x(), twipsToPixels(twips, label_.logicalDpiY(), "setting the label's top"));
+    const int top = twipsToPixels(twips, label_.logicalDpiY(), "setting the label's top");
+    if (top != label_.y()) {
+        label_.move(label_.x(), top);
+    }
 }
 
 void QtFormServices::setLabelCaption(const std::string& text) {
@@ -67,11 +78,23 @@ void QtFormServices::setLabelCaption(const std::string& text) {
 }
 
 void QtFormServices::setLabelFontSize(float points) {
-    const std::string step = "setting the label's font size to " + std::to_string(points);
-    const Decimal4 size = Decimal4::nearest(points, step);
+    // The message names the value, so it is composed only on the way out, not at every tick.
+    const auto step = [points] {
+        return "setting the label's font size to " + std::to_string(points);
+    };
+    Decimal4 size;
+    try {
+        size = Decimal4::nearest(points, "setting the label's font size");
+    } catch (const Failure& failure) {
+        throw Failure(failure.kind(), step());
+    }
     const double pixels = size.toDouble() * label_.logicalDpiY() / kPointsPerInch;
     if (size <= Decimal4() || pixels > kLargestFontPixels) {
-        throw Failure(FailureKind::InvalidPropertyValue, step);
+        throw Failure(FailureKind::InvalidPropertyValue, step());
+    }
+    // The font holds exactly the double nearest to a four-place size, so equality is exact.
+    if (label_.font().pointSizeF() == size.toDouble()) {
+        return;
     }
     QFont font = label_.font();
     font.setPointSizeF(size.toDouble());

@@ -1,3 +1,4 @@
+#include <QEvent>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +22,52 @@ struct Fixture {
     QTimer* timer = new QTimer(&window);
     QtFormServices form{window, *label, *timer};
 };
+
+// Counts the events of one type that an object receives.
+class EventCounter final : public QObject {
+public:
+    EventCounter(QObject& watched, QEvent::Type type) : type_(type) {
+        watched.installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == type_) {
+            ++count;
+        }
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+};
+
+// One of the label's writes, and what reading the label gives after it, in the write's unit.
+void writeLabel(QtFormServices& form, const QString& property, float value) {
+    if (property == "height") {
+        form.setLabelHeight(value);
+    } else if (property == "width") {
+        form.setLabelWidth(value);
+    } else if (property == "top") {
+        form.setLabelTop(value);
+    } else {
+        form.setLabelFontSize(value);
+    }
+}
+
+double readLabel(QtFormServices& form, const QLabel& label, const QString& property) {
+    if (property == "height") {
+        return form.labelHeight();
+    }
+    if (property == "width") {
+        return label.width() * 15.0;
+    }
+    if (property == "top") {
+        return label.y() * 15.0;
+    }
+    return form.labelFontSize().toDouble();
+}
 
 template <typename F>
 void expectInvalidValue(F&& operation) {
@@ -47,6 +94,8 @@ private slots:
     void fontSizesTheToolkitCannotDrawAreRefused_data();
     void fontSizesTheToolkitCannotDrawAreRefused();
     void outerSizeIncludesTheFrame();
+    void aRepeatedWriteChangesTheLabelOnlyWhenItsValueDiffers_data();
+    void aRepeatedWriteChangesTheLabelOnlyWhenItsValueDiffers();
     void zeroIntervalStopsTheTimer();
 };
 
@@ -141,6 +190,59 @@ void TestQtFormServices::outerSizeIncludesTheFrame() {
     QVERIFY2(outer.width() > 662 && outer.height() > 598, "the platform reports a frame");
     QCOMPARE(fixture.form.windowOuterWidth(), float(outer.width() * 15));
     QCOMPARE(fixture.form.windowOuterHeight(), float(outer.height() * 15));
+}
+
+void TestQtFormServices::aRepeatedWriteChangesTheLabelOnlyWhenItsValueDiffers_data() {
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<int>("eventType");
+    QTest::addColumn<float>("first");
+    QTest::addColumn<float>("second");
+    QTest::addColumn<int>("changes");
+    QTest::addColumn<double>("read");
+
+    const int resize = QEvent::Resize;
+    const int move = QEvent::Move;
+    const int font = QEvent::FontChange;
+    QTest::newRow("an identical height leaves the label alone")
+        << "height" << resize << 8400.0F << 8400.0F << 0 << 8400.0;
+    QTest::newRow("a height of the same whole pixels is identical")
+        << "height" << resize << 8400.0F << 8403.0F << 0 << 8400.0;
+    QTest::newRow("a changed height resizes the label")
+        << "height" << resize << 8400.0F << 4500.0F << 1 << 4500.0;
+    QTest::newRow("an identical width leaves the label alone")
+        << "width" << resize << 8937.0F << 8937.0F << 0 << 8940.0;
+    QTest::newRow("a changed width resizes the label")
+        << "width" << resize << 8937.0F << 9000.0F << 1 << 9000.0;
+    QTest::newRow("an identical top leaves the label alone")
+        << "top" << move << 3204.0F << 3204.0F << 0 << 3210.0;
+    QTest::newRow("a changed top moves the label")
+        << "top" << move << 3204.0F << -3735.0F << 1 << -3735.0;
+    QTest::newRow("an identical font size keeps the font")
+        << "font size" << font << 99.6F << 99.6F << 0 << 99.6;
+    QTest::newRow("a size that rounds to the held one is identical")
+        << "font size" << font << 99.6F << 99.60001F << 0 << 99.6;
+    QTest::newRow("a changed font size takes effect")
+        << "font size" << font << 99.6F << 99.75F << 1 << 99.75;
+}
+
+void TestQtFormServices::aRepeatedWriteChangesTheLabelOnlyWhenItsValueDiffers() {
+    QFETCH(QString, property);
+    QFETCH(int, eventType);
+    QFETCH(float, first);
+    QFETCH(float, second);
+    QFETCH(int, changes);
+    QFETCH(double, read);
+    // Shown, so that the toolkit delivers resizes and moves at once rather than at the next show.
+    Fixture fixture;
+    fixture.window.resize(662, 598);
+    fixture.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    writeLabel(fixture.form, property, first);
+
+    EventCounter counter(*fixture.label, static_cast<QEvent::Type>(eventType));
+    writeLabel(fixture.form, property, second);
+    QCOMPARE(counter.count, changes);
+    QCOMPARE(readLabel(fixture.form, *fixture.label, property), read);
 }
 
 void TestQtFormServices::zeroIntervalStopsTheTimer() {
