@@ -1,5 +1,11 @@
 #include <QEvent>
+#include <QFont>
+#include <QImage>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPixmap>
+#include <QRegion>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -41,6 +47,52 @@ protected:
 
 private:
     QEvent::Type type_;
+};
+
+// Collects the region of every paint event that an object receives.
+class PaintRecorder final : public QObject {
+public:
+    explicit PaintRecorder(QObject& watched) { watched.installEventFilter(this); }
+    QRegion painted;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent*>(event)->region();
+            ++paints;
+        }
+        return false;
+    }
+};
+
+// The clock's window and label as they are at the default size: a large red text, centred at the
+// top of a label that may break it into lines.
+struct ClockFixture : Fixture {
+    ClockFixture() {
+        window.resize(662, 598);
+        window.setAutoFillBackground(true);
+        label->setGeometry(16, 214, 597, 561);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
+        label->setPalette(palette);
+        label->setAutoFillBackground(true);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setWordWrap(true);
+        label->setTextFormat(Qt::PlainText);
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSizeF(99.6);
+        label->setFont(font);
+    }
+
+    // What the window shows now, and what drawing all of it afresh gives.
+    QImage shown() const {
+        return window.screen()
+            ->grabWindow(window.winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    QImage drawnAfresh() { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 };
 
 // One of the label's writes, and what reading the label gives after it, in the write's unit.
@@ -97,6 +149,8 @@ private slots:
     void aRepeatedWriteChangesTheLabelOnlyWhenItsValueDiffers_data();
     void aRepeatedWriteChangesTheLabelOnlyWhenItsValueDiffers();
     void zeroIntervalStopsTheTimer();
+    void aNewCaptionShowsWhatDrawingItAfreshShows_data();
+    void aNewCaptionShowsWhatDrawingItAfreshShows();
 };
 
 void TestQtFormServices::initTestCase() {
@@ -252,6 +306,68 @@ void TestQtFormServices::zeroIntervalStopsTheTimer() {
     QCOMPARE(fixture.timer->interval(), 1000);
     fixture.form.setTimerInterval(0);
     QVERIFY(!fixture.timer->isActive());
+}
+
+void TestQtFormServices::aNewCaptionShowsWhatDrawingItAfreshShows_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("redrawn");
+
+    QTest::newRow("one digit changed: only it is redrawn") << "17:00:00"
+                                                           << "17:00:01"
+                                                           << "part";
+    QTest::newRow("every digit changed at the same width") << "09:59:59"
+                                                           << "10:00:00"
+                                                           << "part";
+    QTest::newRow("a longer text: all is redrawn") << "9:59:59"
+                                                   << "10:00:00"
+                                                   << "all";
+    QTest::newRow("a space may break the line: all is redrawn") << "5:00:00 PM"
+                                                                << "5:00:01 PM"
+                                                                << "all";
+    QTest::newRow("digits of a right-to-left script: all is redrawn")
+        << QString::fromUtf8("١٧:٠٠:٠٠") << QString::fromUtf8("١٧:٠٠:٠١") << "all";
+    QTest::newRow("too wide for one line: all is redrawn") << "17:00:00:17:00:00"
+                                                           << "17:00:00:17:00:01"
+                                                           << "all";
+    QTest::newRow("the same caption again: nothing to redraw") << "17:00:00"
+                                                               << "17:00:00"
+                                                               << "nothing";
+}
+
+void TestQtFormServices::aNewCaptionShowsWhatDrawingItAfreshShows() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, redrawn);
+    ClockFixture fixture;
+    fixture.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    PaintRecorder recorder(*fixture.label);
+    fixture.form.setLabelCaption(before.toStdString());
+    QTRY_VERIFY(recorder.paints > 0);
+
+    recorder.painted = QRegion();
+    recorder.paints = 0;
+    fixture.form.setLabelCaption(after.toStdString());
+    QCOMPARE(fixture.label->text(), after);
+    if (redrawn == "nothing") {
+        QTest::qWait(50);
+        QCOMPARE(recorder.paints, 0);
+    } else {
+        QTRY_VERIFY(recorder.paints > 0);
+    }
+    QCOMPARE(fixture.shown(), fixture.drawnAfresh());
+
+    const QRect all = fixture.label->rect();
+    const QRect part = recorder.painted.boundingRect();
+    if (redrawn == "all") {
+        QVERIFY(recorder.painted.contains(all));
+    } else if (redrawn == "line") {
+        QVERIFY2(part.height() < all.height() / 2, "only the line of text is redrawn");
+    } else if (redrawn == "digit") {
+        QVERIFY2(part.width() < all.width() / 2 && part.height() < all.height() / 2,
+                 "only the changed digit is redrawn");
+    }
 }
 
 QTEST_MAIN(TestQtFormServices)
