@@ -15,28 +15,39 @@ mkdir -p "$work"
 : "${DESKTOP_XVFB_PID:?run inside scripts/with-desktop.sh}"
 trap candidate_stop EXIT
 
-# Sums over every thread of a process: CPU time in ns (schedstat is exact where utime and stime
-# count 10 ms ticks) and voluntary context switches, each one a wake-up from a wait. A thread may
-# end between listing and reading; it is left out rather than failing the run.
-cpu_ns() {
-    { cat /proc/"$1"/task/*/schedstat 2>/dev/null || true; } | awk '{s += $1} END {printf "%d\n", s}'
+# One line per thread of a process: its id, CPU time in ns (schedstat is exact where utime and
+# stime count 10 ms ticks) and voluntary context switches, each one a wake-up from a wait. A
+# thread may end between listing and reading; it is left out rather than failing the run.
+threads() {
+    local task cpu wakeups
+    for task in /proc/"$1"/task/*; do
+        { read -r cpu _ <"$task/schedstat" &&
+            wakeups=$(awk '/^voluntary_ctxt_switches/ {print $2}' "$task/status"); } 2>/dev/null ||
+            continue
+        echo "${task##*/} $cpu $wakeups"
+    done
 }
-wakeups() {
-    { cat /proc/"$1"/task/*/status 2>/dev/null || true; } |
-        awk '/^voluntary_ctxt_switches/ {s += $2} END {printf "%d\n", s}'
+# The growth from one listing to another: threads that started meanwhile count from zero; those
+# that ended are lost (a short-lived thread's last moments go uncounted, but nothing goes negative).
+growth() {
+    awk 'NR == FNR { c[$1] = $2; w[$1] = $3; next }
+         { dc += $2 - c[$1]; dw += $3 - w[$1] } END { printf "%d %d\n", dc, dw }' "$1" "$2"
 }
 now() { echo "$EPOCHREALTIME"; }
 
 # window_phase LABEL SECONDS: the candidate's and its X server's CPU per second (one tick a
 # second: a per-second figure is a per-tick one) and the candidate's wake-ups per second.
 window_phase() {
-    local label=$1 seconds=$2 c0 s0 w0 t0 c1 s1 w1 t1
-    c0=$(cpu_ns "$pid") s0=$(cpu_ns "$DESKTOP_XVFB_PID") w0=$(wakeups "$pid") t0=$(now)
+    local label=$1 seconds=$2 t0 t1 client wakeups server _
+    threads "$pid" >"$work/client-0" && threads "$DESKTOP_XVFB_PID" >"$work/server-0"
+    t0=$(now)
     sleep "$seconds"
-    c1=$(cpu_ns "$pid") s1=$(cpu_ns "$DESKTOP_XVFB_PID") w1=$(wakeups "$pid") t1=$(now)
+    threads "$pid" >"$work/client-1" && threads "$DESKTOP_XVFB_PID" >"$work/server-1"
+    t1=$(now)
     kill -0 "$pid" 2>/dev/null || { echo "$name ended during the $label phase" >&2; exit 1; }
-    awk -v l="$label" -v c="$((c1 - c0))" -v s="$((s1 - s0))" -v w="$((w1 - w0))" \
-        -v t0="$t0" -v t1="$t1" 'BEGIN {
+    read -r client wakeups < <(growth "$work/client-0" "$work/client-1")
+    read -r server _ < <(growth "$work/server-0" "$work/server-1")
+    awk -v l="$label" -v c="$client" -v s="$server" -v w="$wakeups" -v t0="$t0" -v t1="$t1" 'BEGIN {
             t = t1 - t0
             printf "cpu_client_%s %.1f\ncpu_server_%s %.1f\nwakeups_%s %.3f\n",
                 l, c / t / 1000, l, s / t / 1000, l, w / t

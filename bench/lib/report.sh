@@ -25,27 +25,26 @@ mapfile -t candidates < <(awk '{print $2}' "$results" | awk '!seen[$0]++')
 # Tick regularity from the redraw times: intervals, each tick's offset from a whole number of
 # seconds after the first, and the last offset as the drift over the run.
 tick_stats() {
-    local p99
-    p99=$(awk 'NR > 1 { d = $1 - prev - 1000; print (d < 0 ? -d : d) } { prev = $1 }' "$1" |
-        sort -g | awk '{ v[NR] = $1 } END {
-            if (NR == 0) { print 0; exit }
-            p = int(0.99 * NR); if (p < 0.99 * NR) p++; if (p < 1) p = 1
-            printf "%.2f\n", v[p] }')
-    awk -v p99="$p99" 'NR == 1 { t0 = $1 } {
+    local percentiles
+    percentiles=$(awk 'NR > 1 { d = $1 - prev - 1000; print (d < 0 ? -d : d) } { prev = $1 }' "$1" |
+        sort -g | awk 'function at(q,  p) { p = int(q * NR); if (p < q * NR) p++; if (p < 1) p = 1
+                                               return v[p] }
+            { v[NR] = $1 } END { if (NR == 0) print "0 0"; else printf "%.2f %.2f\n", at(0.5), at(0.99) }')
+    awk -v pc="$percentiles" 'NR == 1 { t0 = $1 } {
             if (NR > 1) { d = $1 - prev; sum += d; if (d < 500 || d > 1500) odd++ }
             prev = $1; last = $1
             k = int(($1 - t0) / 1000 + 0.5); off = $1 - t0 - k * 1000
         }
         END {
             n = NR - 1
-            if (n < 1) { print "0 0 0 0 0 0"; exit }
-            printf "%d %.3f %s %.2f %.2f %d\n", n, sum / n, p99, off, (last - t0) / 1000, odd
+            if (n < 1) { print "0 0 0 0 0 0 0"; exit }
+            printf "%d %.3f %s %.2f %.2f %d\n", n, sum / n, pc, off, (last - t0) / 1000, odd
         }' "$1"
 }
 for name in velmora floor; do
     file=$dir/benchmarks-ticks-$name.txt
-    read -r n mean p99 drift span odd < <(tick_stats "$file")
-    printf '%s %s %s %s %s %s %s\n' "$name" "$n" "$mean" "$p99" "$drift" "$span" "$odd" \
+    read -r n mean p50 p99 drift span odd < <(tick_stats "$file")
+    printf '%s %s %s %s %s %s %s %s\n' "$name" "$n" "$mean" "$p50" "$p99" "$drift" "$span" "$odd" \
         >>"$tmp/ticks.txt"
     awk 'NR == 1 { t0 = $1 } NR > 1 { print ($1 - t0) / 1000, $1 - prev - 1000 } { prev = $1 }' \
         "$file" >"$tmp/ticks-$name.dat"
@@ -97,6 +96,7 @@ row() {
 goal() { echo "| $1 | $2 | $3 | $([[ $4 == 1 ]] && echo met || echo missed) |"; }
 cmp() { awk -v a="$1" -v b="$2" "BEGIN { exit !($3) }" && echo 1 || echo 0; }
 
+count=${#candidates[@]}
 # The plots: CPU per tick split into the client and its X server at both sizes, and wake-ups.
 for name in "${candidates[@]}"; do
     printf '%s %s %s %s %s %s %s\n' "$name" \
@@ -110,20 +110,24 @@ gnuplot <<EOF
 set terminal pngcairo size 1200,500 font "Liberation Sans,11"
 set output "$images/benchmarks-cost.png"
 set multiplot layout 1,2
-set style data histograms
-set style histogram rowstacked
-set style fill solid 0.8 border -1
-set boxwidth 0.8
+set style fill solid 0.85 border -1
+set boxwidth 0.9
 set grid ytics
-set key top left
-set title "CPU per tick, ms (left bar: default size; right bar: maximised 3840 x 2160)"
-set xtics ("" 0)
-plot "$tmp/plot.dat" using (\$2):xtic(1) title "client, default" lc rgb "#d62728", \
-     '' using (\$3) title "X server, default" lc rgb "#ff9896", \
-     newhistogram "" at 0.4 lt 1, \
-     "$tmp/plot.dat" using (\$4):xtic(1) title "client, maximised" lc rgb "#1f77b4", \
-     '' using (\$5) title "X server, maximised" lc rgb "#aec7e8"
+set key top right
+set xrange [-1:3 * $count - 1]
+set yrange [0:*]
+set title "CPU per tick, ms: default size (red), maximised 3840 x 2160 (blue)"
+plot "$tmp/plot.dat" using (3 * \$0):(\$2 + \$3) with boxes lc rgb "#ff9896" title "X server, default", \
+     '' using (3 * \$0):2 with boxes lc rgb "#d62728" title "client, default", \
+     '' using (3 * \$0 + 1):(\$4 + \$5) with boxes lc rgb "#aec7e8" title "X server, maximised", \
+     '' using (3 * \$0 + 1):4 with boxes lc rgb "#1f77b4" title "client, maximised", \
+     '' using (3 * \$0 + 0.5):(NaN):xtic(1) notitle
+set style data histograms
 set style histogram clustered gap 1
+set xrange [*:*]
+set key top right
+set style histogram clustered gap 1
+set offsets graph 0, graph 0, graph 0.3, 0
 set title "Wake-ups per second (1 is the floor of a once-a-second clock)"
 set yrange [0:*]
 plot "$tmp/plot.dat" using 6:xtic(1) title "context switches" lc rgb "#2ca02c", \
@@ -142,8 +146,8 @@ plot "$tmp/ticks-velmora.dat" using 1:2 title "velmora" pt 7 ps 0.4 lc rgb "#d62
      "$tmp/ticks-floor.dat" using 1:2 title "floor" pt 7 ps 0.4 lc rgb "#1f77b4"
 EOF
 
-read -r _ vn vmean vp99 vdrift vspan vodd < <(grep '^velmora ' "$tmp/ticks.txt")
-read -r _ fn fmean fp99 fdrift fspan fodd < <(grep '^floor ' "$tmp/ticks.txt")
+read -r _ vn vmean vp50 vp99 vdrift vspan vodd < <(grep '^velmora ' "$tmp/ticks.txt")
+read -r _ fn fmean fp50 fp99 fdrift fspan fodd < <(grep '^floor ' "$tmp/ticks.txt")
 v() { fig velmora "$1"; }
 f() { fig floor "$1"; }
 pct() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0 || a == "" || b == "") print "-"; else printf "%+.1f %%", (a / b - 1) * 100 }'; }
@@ -191,10 +195,10 @@ model=$(awk -F': ' '/^model name/ {print $2; exit}' /proc/cpuinfo)
     echo
     echo "Tick regularity, over $(printf '%.0f' "$vspan") s for Velmora and $(printf '%.0f' "$fspan") s for the floor, each on a desktop of its own:"
     echo
-    echo "| clock | ticks | mean interval, ms | p99 of \|interval - 1000\|, ms | drift over the run, ms | intervals outside 500-1500 ms |"
-    echo "|---|---|---|---|---|---|"
-    echo "| velmora | $vn | $vmean | $vp99 | $vdrift | $vodd |"
-    echo "| floor | $fn | $fmean | $fp99 | $fdrift | $fodd |"
+    echo "| clock | ticks | mean interval, ms | median of \|interval - 1000\|, ms | p99 of it, ms | drift over the run, ms | intervals outside 500-1500 ms |"
+    echo "|---|---|---|---|---|---|---|"
+    echo "| velmora | $vn | $vmean | $vp50 | $vp99 | $vdrift | $vodd |"
+    echo "| floor | $fn | $fmean | $fp50 | $fp99 | $fdrift | $fodd |"
     echo
     echo "![CPU per tick and wake-ups per candidate](images/benchmarks-cost.png)"
     echo
@@ -220,7 +224,7 @@ model=$(awk -F': ' '/^model name/ {print $2; exit}' /proc/cpuinfo)
         "$(cmp "$(v mapped_ms)" "$(f mapped_ms)" 'a <= 1.1 * b')"
     goal "exec to first paint of the time" "$(num "$(v painted_ms)" %.1f) ms, $(pct "$(v painted_ms)" "$(f painted_ms)") of the floor" "<= floor + 10 %" \
         "$(cmp "$(v painted_ms)" "$(f painted_ms)" 'a <= 1.1 * b')"
-    goal "ticks, p99 deviation" "$vp99 ms" "<= 3 ms" "$(cmp "$vp99" 3 'a <= b')"
+    goal "ticks, p99 deviation" "$vp99 ms (floor $fp99 ms)" "<= 3 ms" "$(cmp "$vp99" 3 'a <= b')"
     goal "ticks, drift" "$vdrift ms over $(printf '%.0f' "$vspan") s" "none (within 3 ms)" \
         "$(cmp "$vdrift" 3 'a <= b && a >= -b')"
     echo
