@@ -112,13 +112,18 @@ for ((round = 1; round <= rounds; round++)); do
     for ((i = 0; i < count; i++)); do
         name=${candidates[$(((i + round - 1) % count))]}
         echo "round $round: $name"
-        if ! timeout "$per_run" "$source_dir/scripts/with-desktop.sh" --screen 3840x2160 \
-            "$bench_dir/lib/measure.sh" "$name" "$work/$round-$name" \
-            >"$work/$round-$name.txt" 2>"$work/$round-$name.err"; then
-            echo "$0: measuring $name failed:" >&2
+        # A desktop that fails to come up once (an X server slow to start on a busy machine) is
+        # tried again; a second failure ends the run.
+        for attempt in 1 2; do
+            if timeout "$per_run" "$source_dir/scripts/with-desktop.sh" --screen 3840x2160 \
+                "$bench_dir/lib/measure.sh" "$name" "$work/$round-$name" \
+                >"$work/$round-$name.txt" 2>"$work/$round-$name.err"; then
+                break
+            fi
+            echo "$0: measuring $name failed (attempt $attempt):" >&2
             cat "$work/$round-$name.err" >&2
-            exit 1
-        fi
+            ((attempt < 2)) || exit 1
+        done
         awk -v r="$round" -v n="$name" '{print r, n, $1, $2}' "$work/$round-$name.txt" >>"$results"
     done
 done
