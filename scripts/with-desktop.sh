@@ -2,6 +2,8 @@
 # Runs a command on a desktop of its own: a fresh Xvfb on a free display, openbox as the window
 # manager, no session bus (so Qt cannot start a stray one) and a private runtime directory.
 # Everything started here is stopped by process id when the command ends; its status is returned.
+# The command finds the X server's and the window manager's process ids in DESKTOP_XVFB_PID and
+# DESKTOP_WM_PID (benchmarks count their CPU time).
 #
 #   scripts/with-desktop.sh [--screen WxH] COMMAND [ARG...]
 set -euo pipefail
@@ -47,6 +49,7 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER
 
 openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
 wm_pid=$!
+export DESKTOP_XVFB_PID=$xvfb_pid DESKTOP_WM_PID=$wm_pid
 # openbox has finished starting once it has published its theme; a window mapped before that can
 # be left unmanaged and unmapped.
 for _ in $(seq 200); do

@@ -10,7 +10,8 @@ namespace velmora::runtime::qt {
 
 // The operations on one window, its label and its timer. Nothing is cached: every read asks the
 // widgets, so a value reflects the window manager's frame and the toolkit's rounding as they are
-// at that moment.
+// at that moment. A write that would leave the label as it is (the same pixels, the same font
+// size) does not reach the toolkit.
 class QtFormServices final : public FormServices {
 public:
     QtFormServices(QWidget& window, QLabel& label, QTimer& timer);

@@ -1,4 +1,11 @@
+#include <QEvent>
+#include <QFont>
+#include <QImage>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPixmap>
+#include <QRegion>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -21,6 +28,98 @@ struct Fixture {
     QTimer* timer = new QTimer(&window);
     QtFormServices form{window, *label, *timer};
 };
+
+// Counts the events of one type that an object receives.
+class EventCounter final : public QObject {
+public:
+    EventCounter(QObject& watched, QEvent::Type type) : type_(type) {
+        watched.installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == type_) {
+            ++count;
+        }
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+};
+
+// Collects the region of every paint event that an object receives.
+class PaintRecorder final : public QObject {
+public:
+    explicit PaintRecorder(QObject& watched) { watched.installEventFilter(this); }
+    QRegion painted;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent*>(event)->region();
+            ++paints;
+        }
+        return false;
+    }
+};
+
+// The clock's window and label as they are at the default size: a large red text, centred at the
+// top of a label that may break it into lines.
+struct ClockFixture : Fixture {
+    ClockFixture() {
+        window.resize(662, 598);
+        window.setAutoFillBackground(true);
+        label->setGeometry(16, 214, 597, 561);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
+        label->setPalette(palette);
+        label->setAutoFillBackground(true);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setWordWrap(true);
+        label->setTextFormat(Qt::PlainText);
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSizeF(99.6);
+        label->setFont(font);
+    }
+
+    // What the window shows now, and what drawing all of it afresh gives.
+    QImage shown() const {
+        return window.screen()
+            ->grabWindow(window.winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    QImage drawnAfresh() { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+};
+
+// One of the label's writes, and what reading the label gives after it, in the write's unit.
+void writeLabel(QtFormServices& form, const QString& property, float value) {
+    if (property == "height") {
+        form.setLabelHeight(value);
+    } else if (property == "width") {
+        form.setLabelWidth(value);
+    } else if (property == "top") {
+        form.setLabelTop(value);
+    } else {
+        form.setLabelFontSize(value);
+    }
+}
+
+double readLabel(QtFormServices& form, const QLabel& label, const QString& property) {
+    if (property == "height") {
+        return form.labelHeight();
+    }
+    if (property == "width") {
+        return label.width() * 15.0;
+    }
+    if (property == "top") {
+        return label.y() * 15.0;
+    }
+    return form.labelFontSize().toDouble();
+}
 
 template <typename F>
 void expectInvalidValue(F&& operation) {
@@ -47,7 +146,11 @@ private slots:
     void fontSizesTheToolkitCannotDrawAreRefused_data();
     void fontSizesTheToolkitCannotDrawAreRefused();
     void outerSizeIncludesTheFrame();
+    void aRepeatedWriteChangesTheLabelOnlyWhenItsValueDiffers_data();
+    void aRepeatedWriteChangesTheLabelOnlyWhenItsValueDiffers();
     void zeroIntervalStopsTheTimer();
+    void aNewCaptionShowsWhatDrawingItAfreshShows_data();
+    void aNewCaptionShowsWhatDrawingItAfreshShows();
 };
 
 void TestQtFormServices::initTestCase() {
@@ -143,6 +246,59 @@ void TestQtFormServices::outerSizeIncludesTheFrame() {
     QCOMPARE(fixture.form.windowOuterHeight(), float(outer.height() * 15));
 }
 
+void TestQtFormServices::aRepeatedWriteChangesTheLabelOnlyWhenItsValueDiffers_data() {
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<int>("eventType");
+    QTest::addColumn<float>("first");
+    QTest::addColumn<float>("second");
+    QTest::addColumn<int>("changes");
+    QTest::addColumn<double>("read");
+
+    const int resize = QEvent::Resize;
+    const int move = QEvent::Move;
+    const int font = QEvent::FontChange;
+    QTest::newRow("an identical height leaves the label alone")
+        << "height" << resize << 8400.0F << 8400.0F << 0 << 8400.0;
+    QTest::newRow("a height of the same whole pixels is identical")
+        << "height" << resize << 8400.0F << 8403.0F << 0 << 8400.0;
+    QTest::newRow("a changed height resizes the label")
+        << "height" << resize << 8400.0F << 4500.0F << 1 << 4500.0;
+    QTest::newRow("an identical width leaves the label alone")
+        << "width" << resize << 8937.0F << 8937.0F << 0 << 8940.0;
+    QTest::newRow("a changed width resizes the label")
+        << "width" << resize << 8937.0F << 9000.0F << 1 << 9000.0;
+    QTest::newRow("an identical top leaves the label alone")
+        << "top" << move << 3204.0F << 3204.0F << 0 << 3210.0;
+    QTest::newRow("a changed top moves the label")
+        << "top" << move << 3204.0F << -3735.0F << 1 << -3735.0;
+    QTest::newRow("an identical font size keeps the font")
+        << "font size" << font << 99.6F << 99.6F << 0 << 99.6;
+    QTest::newRow("a size that rounds to the held one is identical")
+        << "font size" << font << 99.6F << 99.60001F << 0 << 99.6;
+    QTest::newRow("a changed font size takes effect")
+        << "font size" << font << 99.6F << 99.75F << 1 << 99.75;
+}
+
+void TestQtFormServices::aRepeatedWriteChangesTheLabelOnlyWhenItsValueDiffers() {
+    QFETCH(QString, property);
+    QFETCH(int, eventType);
+    QFETCH(float, first);
+    QFETCH(float, second);
+    QFETCH(int, changes);
+    QFETCH(double, read);
+    // Shown, so that the toolkit delivers resizes and moves at once rather than at the next show.
+    Fixture fixture;
+    fixture.window.resize(662, 598);
+    fixture.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    writeLabel(fixture.form, property, first);
+
+    EventCounter counter(*fixture.label, static_cast<QEvent::Type>(eventType));
+    writeLabel(fixture.form, property, second);
+    QCOMPARE(counter.count, changes);
+    QCOMPARE(readLabel(fixture.form, *fixture.label, property), read);
+}
+
 void TestQtFormServices::zeroIntervalStopsTheTimer() {
     Fixture fixture;
     fixture.form.setTimerInterval(1000);
@@ -150,6 +306,68 @@ void TestQtFormServices::zeroIntervalStopsTheTimer() {
     QCOMPARE(fixture.timer->interval(), 1000);
     fixture.form.setTimerInterval(0);
     QVERIFY(!fixture.timer->isActive());
+}
+
+void TestQtFormServices::aNewCaptionShowsWhatDrawingItAfreshShows_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("redrawn");
+
+    QTest::newRow("one digit changed: only it is redrawn") << "17:00:00"
+                                                           << "17:00:01"
+                                                           << "part";
+    QTest::newRow("every digit changed at the same width") << "09:59:59"
+                                                           << "10:00:00"
+                                                           << "part";
+    QTest::newRow("a longer text: all is redrawn") << "9:59:59"
+                                                   << "10:00:00"
+                                                   << "all";
+    QTest::newRow("a space may break the line: all is redrawn") << "5:00:00 PM"
+                                                                << "5:00:01 PM"
+                                                                << "all";
+    QTest::newRow("digits of a right-to-left script: all is redrawn")
+        << QString::fromUtf8("١٧:٠٠:٠٠") << QString::fromUtf8("١٧:٠٠:٠١") << "all";
+    QTest::newRow("too wide for one line: all is redrawn") << "17:00:00:17:00:00"
+                                                           << "17:00:00:17:00:01"
+                                                           << "all";
+    QTest::newRow("the same caption again: nothing to redraw") << "17:00:00"
+                                                               << "17:00:00"
+                                                               << "nothing";
+}
+
+void TestQtFormServices::aNewCaptionShowsWhatDrawingItAfreshShows() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, redrawn);
+    ClockFixture fixture;
+    fixture.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    PaintRecorder recorder(*fixture.label);
+    fixture.form.setLabelCaption(before.toStdString());
+    QTRY_VERIFY(recorder.paints > 0);
+
+    recorder.painted = QRegion();
+    recorder.paints = 0;
+    fixture.form.setLabelCaption(after.toStdString());
+    QCOMPARE(fixture.label->text(), after);
+    if (redrawn == "nothing") {
+        QTest::qWait(50);
+        QCOMPARE(recorder.paints, 0);
+    } else {
+        QTRY_VERIFY(recorder.paints > 0);
+    }
+    QCOMPARE(fixture.shown(), fixture.drawnAfresh());
+
+    const QRect all = fixture.label->rect();
+    const QRect part = recorder.painted.boundingRect();
+    if (redrawn == "all") {
+        QVERIFY(recorder.painted.contains(all));
+    } else if (redrawn == "line") {
+        QVERIFY2(part.height() < all.height() / 2, "only the line of text is redrawn");
+    } else if (redrawn == "digit") {
+        QVERIFY2(part.width() < all.width() / 2 && part.height() < all.height() / 2,
+                 "only the changed digit is redrawn");
+    }
 }
 
 QTEST_MAIN(TestQtFormServices)
