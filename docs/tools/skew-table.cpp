@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "display/DisplayedTime.h"
-#include "runtime/Failure.h"
 #include "runtime/Services.h"
 
 namespace {
@@ -33,25 +32,20 @@ public:
     TimeValue currentTimeOfDay() override { return TimeValue::fromSecondsOfDay(secondsOfDay_); }
 
     TimeValue composeTime(std::int16_t hours, std::int16_t minutes, std::int16_t seconds) override {
-        if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59) {
-            throw velmora::runtime::Failure(velmora::runtime::FailureKind::InvalidOperation,
-                                            "composing a time");
-        }
-        return TimeValue::fromSecondsOfDay(hours * 3600 + minutes * 60 + seconds);
+        return velmora::runtime::composeTimeOfDay(hours, minutes, seconds);
     }
 
-    std::string timeText(TimeValue time) override { return hhmmss(time.secondsOfDay()); }
-
-    static std::string hhmmss(int secondsOfDay) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%02d:%02d:%02d", secondsOfDay / 3600,
-                      secondsOfDay / 60 % 60, secondsOfDay % 60);
-        return text;
+    std::string timeText(TimeValue time) override {
+        return velmora::runtime::twentyFourHourText(time);
     }
 
 private:
     int secondsOfDay_;
 };
+
+std::string text(int secondsOfDay) {
+    return velmora::runtime::twentyFourHourText(TimeValue::fromSecondsOfDay(secondsOfDay));
+}
 
 int displayedAt(int secondsOfDay) {
     HeldClock clock(secondsOfDay);
@@ -66,11 +60,11 @@ int parseTime(std::string_view text) {
     char rest = 0;
     const std::string copy(text);
     if (text.size() != 8 ||
-        std::sscanf(copy.c_str(), "%2d:%2d:%2d%c", &hours, &minutes, &seconds, &rest) != 3 ||
-        hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59) {
+        std::sscanf(copy.c_str(), "%2d:%2d:%2d%c", &hours, &minutes, &seconds, &rest) != 3) {
         return -1;
     }
-    return hours * 3600 + minutes * 60 + seconds;
+    const auto time = TimeValue::fromParts(hours, minutes, seconds);
+    return time ? time->secondsOfDay() : -1;
 }
 
 int usage() {
@@ -117,8 +111,8 @@ int table(int count, char** times) {
     for (const int second : seconds) {
         const int shown = displayedAt(second);
         const int lead = shown - second;
-        std::printf("| %s | %s | %d min %02d s |\n", HeldClock::hhmmss(second).c_str(),
-                    HeldClock::hhmmss(shown).c_str(), lead / 60, lead % 60);
+        std::printf("| %s | %s | %d min %02d s |\n", text(second).c_str(), text(shown).c_str(),
+                    lead / 60, lead % 60);
     }
     return 0;
 }

@@ -25,13 +25,7 @@ TimeValue QtTimeServices::currentTimeOfDay() {
 
 TimeValue QtTimeServices::composeTime(std::int16_t hours, std::int16_t minutes,
                                       std::int16_t seconds) {
-    const QTime time(hours, minutes, seconds);
-    if (!time.isValid()) {
-        throw Failure(FailureKind::InvalidOperation, "composing the time " + std::to_string(hours) +
-                                                         ":" + std::to_string(minutes) + ":" +
-                                                         std::to_string(seconds));
-    }
-    return TimeValue::fromSecondsOfDay(time.msecsSinceStartOfDay() / 1000);
+    return composeTimeOfDay(hours, minutes, seconds);
 }
 
 std::string QtTimeServices::timeText(TimeValue time) {

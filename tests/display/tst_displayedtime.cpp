@@ -157,7 +157,7 @@ void TestDisplayedTime::chooseDisplayedTime() {
 
     const TimeValue value = ChooseDisplayedTime(time);
 
-    QCOMPARE(QString::fromStdString(ScriptedTime::hhmmss(value)), shown);
+    QCOMPARE(QString::fromStdString(velmora::runtime::twentyFourHourText(value)), shown);
     QStringList made;
     for (const auto& call : time.calls) {
         made << QString::fromStdString(call);

@@ -5,7 +5,6 @@
 // time of day is a separate value, and every call is logged in order. A test can make one of the
 // operations fail the way the runtime does, to follow that failure out of the tick.
 
-#include <cstdio>
 #include <deque>
 #include <stdexcept>
 #include <string>
@@ -49,23 +48,13 @@ public:
     runtime::TimeValue composeTime(std::int16_t hours, std::int16_t minutes,
                                    std::int16_t seconds) override {
         note("composeTime");
-        if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59) {
-            throw runtime::Failure(runtime::FailureKind::InvalidOperation, "composing a time");
-        }
-        return runtime::TimeValue::fromSecondsOfDay(hours * 3600 + minutes * 60 + seconds);
+        return runtime::composeTimeOfDay(hours, minutes, seconds);
     }
 
     // "HH:MM:SS", so that tests can read captions without a locale.
     std::string timeText(runtime::TimeValue time) override {
         note("timeText");
-        return hhmmss(time);
-    }
-
-    static std::string hhmmss(runtime::TimeValue time) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%02d:%02d:%02d", time.hours(), time.minutes(),
-                      time.seconds());
-        return text;
+        return runtime::twentyFourHourText(time);
     }
 
 private:

@@ -140,10 +140,7 @@ public:
         return present;
     }
     TimeValue composeTime(std::int16_t hours, std::int16_t minutes, std::int16_t seconds) override {
-        if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59) {
-            throw Failure(FailureKind::InvalidOperation, "composing a time");
-        }
-        return TimeValue::fromSecondsOfDay(hours * 3600 + minutes * 60 + seconds);
+        return velmora::runtime::composeTimeOfDay(hours, minutes, seconds);
     }
     std::string timeText(TimeValue) override { return {}; }
 
