@@ -15,7 +15,9 @@ if [[ ${1:-} != --on-desktop ]]; then
 fi
 velmora=$2
 out=$3
-faketime_lib=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
+# shellcheck source=lib/clock-window.sh
+source "$here/lib/clock-window.sh"
+faketime_lib=$(faketime_library)
 mkdir -p "$out"
 work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-screenshot.XXXXXX")
 pid=
@@ -28,8 +30,7 @@ trap cleanup EXIT
 env LC_ALL=C LD_PRELOAD="$faketime_lib" FAKETIME='@2026-12-14 16:44:59' "$velmora" \
     >"$work/stdout" 2>"$work/stderr" &
 pid=$!
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velmora V1\.0$' | head -n 1) || true
-[[ -n $wid ]] || { echo "$0: no window appeared" >&2; cat "$work/stderr" >&2; exit 1; }
+wid=$(find_clock_window) || { echo "$0: no window appeared" >&2; cat "$work/stderr" >&2; exit 1; }
 
 # The window's frame on the screen, from the client's place and the frame's extents.
 read -r x y < <(xwininfo -id "$wid" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {print x, $NF}')
@@ -38,10 +39,6 @@ read -r left right top bottom < <(xprop -id "$wid" _NET_FRAME_EXTENTS | sed -n '
 frame="$((w + left + right))x$((h + top + bottom))+$((x - left))+$((y - top))"
 
 # The first picture with red text in it is the first tick's, 17:00:00.
-red_pixels() {
-    convert "$1" -fuzz 30% -fill black -opaque 'rgb(255,0,0)' -fill white +opaque black \
-        -format '%[fx:int((1-mean)*w*h+0.5)]' info:
-}
 for _ in $(seq 50); do
     import -window root -crop "$frame" +repage "$work/window.png"
     (($(red_pixels "$work/window.png") > 500)) && break

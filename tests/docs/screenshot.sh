@@ -7,6 +7,8 @@ set -euo pipefail
 source_dir=$1
 velmora=$2
 out=$3
+# shellcheck source=../../scripts/lib/clock-window.sh
+source "$source_dir/scripts/lib/clock-window.sh"
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
@@ -17,9 +19,7 @@ size=$(identify -format '%wx%h' "$out/window.png")
 [[ $size == 664x623 ]] || fail "the picture is $size, expected the framed window's 664x623"
 # The red text's box in the client area: one line, centred 16 px + 0.45 of the outer width across,
 # its middle about 0.45 of the outer height down.
-read -r bw bh bx by < <(convert "$out/window.png" -fuzz 30% -fill black -opaque 'rgb(255,0,0)' \
-    -fill white +opaque black -crop 662x598+1+20 +repage -format '%@' info: |
-    sed -E 's/^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$/\1 \2 \3 \4/') || true
+read -r bw bh bx by < <(red_box "$out/window.png" 662x598+1+20) || true
 bw=${bw:-0} bh=${bh:-0} bx=${bx:-0} by=${by:-0}
 echo "text ${bw}x$bh at $bx,$by"
 ((bw > 300 && bh > 60 && bh < 130)) || fail "no single line of large text (${bw}x$bh)"

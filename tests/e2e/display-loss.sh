@@ -8,6 +8,8 @@
 set -euo pipefail
 
 velmora=$1
+# shellcheck source=../../scripts/lib/clock-window.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/clock-window.sh"
 workdir=$(mktemp -d "${TMPDIR:-/tmp}/velmora-display.XXXXXX")
 failures=0
 pid=
@@ -92,8 +94,7 @@ exec {display_fd}>&-
 DISPLAY=":$display_number" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$velmora" \
     >"$workdir/gone.out" 2>"$workdir/gone.err" &
 pid=$!
-DISPLAY=":$display_number" timeout 20 xdotool search --sync --onlyvisible --name '^Velmora V1\.0$' \
-    >/dev/null || fail "gone: no window appeared"
+DISPLAY=":$display_number" find_clock_window >/dev/null || fail "gone: no window appeared"
 sleep 2
 kill "$xvfb_pid"
 wait "$xvfb_pid" 2>/dev/null || true

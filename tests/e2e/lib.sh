@@ -4,7 +4,9 @@
 # Each scenario starts the clock with `launch`, looks at it and ends it with `stop`; failures are
 # counted by `fail` and reported by `finish`.
 
-faketime_lib=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
+# shellcheck source=../../scripts/lib/clock-window.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/clock-window.sh"
+faketime_lib=$(faketime_library)
 shots=${VELMORA_SHOTS:-$(mktemp -d)}
 mkdir -p "$shots"
 failures=0
@@ -43,8 +45,7 @@ launch() {
     shift
     env "$@" "${velmora:?}" >"$shots/$name.out" 2>"$shots/$name.err" &
     pid=$!
-    wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velmora V1\.0$' | head -n 1) || true
-    [[ -n $wid ]] || {
+    wid=$(find_clock_window) || {
         fail "$name: no window appeared"
         stop
         return 1
@@ -71,19 +72,12 @@ shot() {
     import -window "$wid" "$shots/$1.png"
 }
 
-# red_pixels PNG: how many pixels of the picture are the clock's red.
-red_pixels() {
-    convert "$1" -fuzz 30% -fill black -opaque 'rgb(255,0,0)' -fill white +opaque black \
-        -format '%[fx:int(w*h*(1-mean)+0.5)]' info:
-}
-
 # read_time PNG: the time drawn in a screenshot, as digits and colons (and AM/PM where shown): the
 # red text is turned black on white, trimmed and read as one line, or as a block of lines when the
 # designator has wrapped to a second one.
 read_time() {
     local bw=${1%.png}-ocr.png text
-    convert "$1" -fuzz 30% -fill black -opaque 'rgb(255,0,0)' -fill white +opaque black \
-        -trim +repage -bordercolor white -border 20 "$bw"
+    red_mask "$1" "$bw" -trim +repage -bordercolor white -border 20
     text=$(convert "$bw" -resize '400x200>' png:- |
         tesseract - - --psm 7 -c tessedit_char_whitelist='0123456789:APM ' 2>/dev/null)
     [[ $text == *:* ]] ||

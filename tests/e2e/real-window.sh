@@ -25,12 +25,6 @@ geometry() {
     echo "$w $h ${extents:-0 0 0 0}"
 }
 
-# The bounding box of the red pixels of a screenshot, as "W H X Y".
-red_box() {
-    convert "$1" -fuzz 30% -fill black -opaque 'rgb(255,0,0)' -fill white +opaque black \
-        -format '%@' info: | sed -E 's/^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$/\1 \2 \3 \4/'
-}
-
 # near NAME ACTUAL EXPECTED TOLERANCE
 near() {
     awk -v a="$2" -v e="$3" -v t="$4" 'BEGIN { exit !(a >= e - t && a <= e + t) }' ||

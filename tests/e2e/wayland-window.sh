@@ -9,7 +9,9 @@
 set -euo pipefail
 velmora=$1
 app_id=$2
-faketime_lib=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
+# shellcheck source=../../scripts/lib/clock-window.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/clock-window.sh"
+faketime_lib=$(faketime_library)
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
@@ -71,10 +73,6 @@ shot() {
         { fail "no screenshot"; return; }
     convert "$file" -crop "$crop" +repage "$work/$1.png"
     rm -f "$file"
-}
-red_pixels() {
-    convert "$1" -fuzz 30% -fill black -opaque 'rgb(255,0,0)' -fill white +opaque black \
-        -format '%[fx:int((1-mean)*w*h+0.5)]' info:
 }
 
 sleep 2.5

@@ -10,6 +10,8 @@ build=$1
 app_id=$2
 hardened=${3:-}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../../scripts/lib/clock-window.sh
+source "$here/../../scripts/lib/clock-window.sh"
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
@@ -70,8 +72,7 @@ desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "th
 # --- the unpacked program opens its window on the desktop and ticks
 LC_ALL=C "$root/usr/bin/velmora" >"$work/stdout" 2>"$work/stderr" &
 pid=$!
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velmora V1\.0$' | head -n 1) || true
-if [[ -z $wid ]]; then
+if ! wid=$(find_clock_window); then
     fail "the installed program opened no window"
     cat "$work/stderr" >&2
 else
@@ -84,8 +85,7 @@ else
     import -window "$wid" "$work/first.png"
     sleep 1.1
     import -window "$wid" "$work/second.png"
-    red=$(convert "$work/first.png" -fuzz 30% -fill black -opaque 'rgb(255,0,0)' -fill white \
-        +opaque black -format '%[fx:int((1-mean)*w*h+0.5)]' info:)
+    red=$(red_pixels "$work/first.png")
     ((red > 500)) || fail "the window shows no red time ($red red pixels)"
     changed=$(compare -metric AE "$work/first.png" "$work/second.png" null: 2>&1 || true)
     ((${changed%% *} > 0)) || fail "the time did not change over a second"

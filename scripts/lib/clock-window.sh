@@ -1,0 +1,48 @@
+# shellcheck shell=bash
+# What the scripts that run the real clock share, whether they test it or take the documentation's
+# pictures of it: finding its window, the faked-clock library, and reading the red text off a
+# screenshot. Sourced, never run; it defines functions and sets nothing else.
+
+# faketime_library: the path of libfaketime's preload library as Debian installs it, wherever the
+# machine's multiarch directory is; fails with a message where it is missing.
+faketime_library() {
+    local candidate
+    for candidate in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
+        [[ -e $candidate ]] && { echo "$candidate"; return 0; }
+    done
+    echo "libfaketime.so.1 not found (Debian's libfaketime package)" >&2
+    return 1
+}
+
+# find_clock_window [SECONDS]: waits up to SECONDS (20) for the clock's window, by its caption, on
+# $DISPLAY and prints its id; fails when none appears.
+find_clock_window() {
+    local wid
+    wid=$(timeout "${1:-20}" xdotool search --sync --onlyvisible --name '^Velmora V1\.0$' |
+        head -n 1) || true
+    [[ -n $wid ]] || return 1
+    echo "$wid"
+}
+
+# red_mask IN OUT [CONVERT-OPTIONS...]: the clock's red text of picture IN as black on white in OUT
+# ("-" for a PNG on standard output); options after OUT are applied to the mask before it is written.
+red_mask() {
+    local in=$1 out=$2
+    shift 2
+    [[ $out == - ]] && out=png:-
+    convert "$in" -fuzz 30% -fill black -opaque 'rgb(255,0,0)' -fill white +opaque black "$@" "$out"
+}
+
+# red_pixels PNG: how many pixels of the picture are the clock's red.
+red_pixels() {
+    red_mask "$1" - | convert - -format '%[fx:int(w*h*(1-mean)+0.5)]' info:
+}
+
+# red_box PNG [CROP]: the bounding box of the red pixels as "W H X Y", within the CROP geometry of
+# the picture when one is given.
+red_box() {
+    local crop=()
+    [[ -n ${2:-} ]] && crop=(-crop "$2" +repage)
+    red_mask "$1" - "${crop[@]}" | convert - -format '%@' info: |
+        sed -E 's/^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$/\1 \2 \3 \4/'
+}
