@@ -15,7 +15,7 @@ if [[ ${1:-} != --on-desktop ]]; then
 fi
 velmora=$2
 out=$3
-# shellcheck source=lib/clock-window.sh
+# shellcheck source-path=SCRIPTDIR source=lib/clock-window.sh
 source "$here/lib/clock-window.sh"
 faketime_lib=$(faketime_library)
 mkdir -p "$out"

@@ -7,7 +7,7 @@ set -euo pipefail
 source_dir=$1
 velmora=$2
 out=$3
-# shellcheck source=../../scripts/lib/clock-window.sh
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/clock-window.sh
 source "$source_dir/scripts/lib/clock-window.sh"
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }

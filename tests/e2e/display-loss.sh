@@ -8,7 +8,7 @@
 set -euo pipefail
 
 velmora=$1
-# shellcheck source=../../scripts/lib/clock-window.sh
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/clock-window.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/clock-window.sh"
 workdir=$(mktemp -d "${TMPDIR:-/tmp}/velmora-display.XXXXXX")
 failures=0

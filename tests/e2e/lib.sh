@@ -4,7 +4,7 @@
 # Each scenario starts the clock with `launch`, looks at it and ends it with `stop`; failures are
 # counted by `fail` and reported by `finish`.
 
-# shellcheck source=../../scripts/lib/clock-window.sh
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/clock-window.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/clock-window.sh"
 faketime_lib=$(faketime_library)
 shots=${VELMORA_SHOTS:-$(mktemp -d)}

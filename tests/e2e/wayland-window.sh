@@ -9,7 +9,7 @@
 set -euo pipefail
 velmora=$1
 app_id=$2
-# shellcheck source=../../scripts/lib/clock-window.sh
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/clock-window.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/clock-window.sh"
 faketime_lib=$(faketime_library)
 failures=0

@@ -10,7 +10,7 @@ build=$1
 app_id=$2
 hardened=${3:-}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=../../scripts/lib/clock-window.sh
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/clock-window.sh
 source "$here/../../scripts/lib/clock-window.sh"
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
