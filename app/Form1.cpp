@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include "app/AccessibleForm1.h"
 #include "display/DisplayedTime.h"
 #include "display/LabelLayout.h"
 #include "runtime/qt/Twips.h"
@@ -35,6 +36,8 @@ Form1::Form1(runtime::TimeServices& time, QWidget* parent)
       Timer1(new QTimer(this)),
       Label1(new QLabel(this)),
       form_(*this, *Label1, *Timer1) {
+    // Before anything asks how to describe this window to assistive tools.
+    AccessibleForm1::install();
     using runtime::qt::twipsToPixels;
     const int dpiX = logicalDpiX();
     const int dpiY = logicalDpiY();
