@@ -42,7 +42,10 @@ channels() {
 expect_palette() {
     local name=$1 shade=$2 window base r g b
     shift 2
-    read -r _ window _ base < <(env "$@" "$probe" 2>"$shots/$name-probe.err" | tr '\n' ' ') || true
+    # The probe only reads the palette; GTK keeps a few allocations until the end, which the
+    # sanitizer build's leak checker would report as the probe's.
+    read -r _ window _ base < <(env "$@" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        "$probe" 2>"$shots/$name-probe.err" | tr '\n' ' ') || true
     echo "$name: a plain widget's palette: Window $window, Base $base"
     [[ $window =~ ^#[0-9a-f]{6}$ ]] || {
         fail "$name: the palette probe printed no colour ($(head -c 300 "$shots/$name-probe.err"))"
