@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include "app/AccessibleForm1.h"
 #include "display/DisplayedTime.h"
 #include "display/LabelLayout.h"
 #include "runtime/qt/Twips.h"
@@ -35,6 +36,8 @@ Form1::Form1(runtime::TimeServices& time, QWidget* parent)
       Timer1(new QTimer(this)),
       Label1(new QLabel(this)),
       form_(*this, *Label1, *Timer1) {
+    // Before anything asks how to describe this window to assistive tools.
+    AccessibleForm1::install();
     using runtime::qt::twipsToPixels;
     const int dpiX = logicalDpiX();
     const int dpiY = logicalDpiY();
@@ -64,11 +67,10 @@ Form1::Form1(runtime::TimeServices& time, QWidget* parent)
                         twipsToPixels(kLabelHeight, dpiY, "sizing the label"));
     QPalette labelPalette = Label1->palette();
     labelPalette.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    // The system's colour for the background of a window's contents, which the usual themes make
-    // white like the window around it.
-    labelPalette.setColor(QPalette::Window, palette().color(QPalette::Base));
     Label1->setPalette(labelPalette);
-    Label1->setAutoFillBackground(true);
+    // The label paints no background of its own: the window's white shows through it, so a dark
+    // desktop theme cannot put its colours behind the red text.
+    Label1->setAutoFillBackground(false);
     Label1->setFrameShape(QFrame::NoFrame);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     // A caption wider than the label breaks at its spaces, so a day-half designator moves to a

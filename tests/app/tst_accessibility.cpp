@@ -10,13 +10,14 @@
 using velmora::app::Form1;
 using velmora::testing::ScriptedTime;
 
-// What a screen reader gets from the clock window: the window by its caption, and the time as the
-// label's name, described as the current time.
+// What a screen reader gets from the clock window: an application window (a frame) named by its
+// caption, and the time as the label's name, described as the current time.
 class TestAccessibility : public QObject {
     Q_OBJECT
 
 private slots:
-    void windowIsNamedByItsCaption();
+    void windowIsAFrameNamedByItsCaption_data();
+    void windowIsAFrameNamedByItsCaption();
     void labelNameFollowsTheCaption_data();
     void labelNameFollowsTheCaption();
     void labelIsDescribedAsTheCurrentTime();
@@ -47,10 +48,24 @@ private:
     };
 };
 
-void TestAccessibility::windowIsNamedByItsCaption() {
+void TestAccessibility::windowIsAFrameNamedByItsCaption_data() {
+    QTest::addColumn<bool>("minimised");
+    QTest::newRow("shown in its normal state") << false;
+    // Qt names a minimised window by its icon text, which the clock leaves empty.
+    QTest::newRow("minimised") << true;
+}
+
+void TestAccessibility::windowIsAFrameNamedByItsCaption() {
+    QFETCH(bool, minimised);
     Clock clock;
+    if (minimised) {
+        clock.form->showMinimized();
+        QTRY_VERIFY(clock.form->isMinimized());
+    }
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(clock.form.get());
     QVERIFY(window);
+    // A window, not a generic container: tools that list an application's windows look for these.
+    QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Velmora V1.0"));
     // Assistive tools find top-level windows among the application's children.
     QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);

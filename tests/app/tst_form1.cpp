@@ -1,4 +1,7 @@
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
+#include <QPalette>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -34,6 +37,20 @@ struct Fixture {
     // What the timer does when it expires, without waiting a second for it.
     void tick() { QVERIFY(QMetaObject::invokeMethod(timer, "timeout")); }
 };
+
+// Hands every widget created while it lives the application palette it was given, as a desktop
+// theme does, and puts the previous one back.
+class PaletteGuard {
+public:
+    explicit PaletteGuard(const QPalette& palette) : previous_(QApplication::palette()) {
+        QApplication::setPalette(palette);
+    }
+    ~PaletteGuard() { QApplication::setPalette(previous_); }
+    Q_DISABLE_COPY_MOVE(PaletteGuard)
+
+private:
+    QPalette previous_;
+};
 }  // namespace
 
 class TestForm1 : public QObject {
@@ -42,6 +59,8 @@ class TestForm1 : public QObject {
 private slots:
     void windowDesign();
     void labelDesign();
+    void whiteAndRedWhateverThePalette_data();
+    void whiteAndRedWhateverThePalette();
     void loadArmsTheTimer();
     void noCaptionBeforeTheFirstTick();
     void tickLaysOutThenSetsTheCaption();
@@ -77,7 +96,6 @@ void TestForm1::labelDesign() {
     QCOMPARE(f.label->geometry(), QRect(16, 8, 29, 107));
     QCOMPARE(f.label->text(), QString());
     QCOMPARE(f.label->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    QCOMPARE(f.label->palette().color(QPalette::Window), f.form->palette().color(QPalette::Base));
     QCOMPARE(f.label->alignment(), Qt::AlignHCenter | Qt::AlignTop);
     QCOMPARE(f.label->frameShape(), QFrame::NoFrame);
     QCOMPARE(f.label->textFormat(), Qt::PlainText);
@@ -92,6 +110,48 @@ void TestForm1::labelDesign() {
     QVERIFY(f.timer);
     QCOMPARE(f.timer->timerType(), Qt::PreciseTimer);
     QVERIFY2(!f.timer->isActive(), "an interval of zero does not tick");
+}
+
+void TestForm1::whiteAndRedWhateverThePalette_data() {
+    QTest::addColumn<QColor>("window");
+    QTest::addColumn<QColor>("base");
+    QTest::newRow("light theme") << QColor(0xef, 0xef, 0xef) << QColor(Qt::white);
+    // The window and base colours of qt6ct's "darker" scheme and of Adwaita:dark.
+    QTest::newRow("dark theme with a lighter base")
+        << QColor(0x22, 0x20, 0x20) << QColor(0x3d, 0x3d, 0x3d);
+    QTest::newRow("dark theme with a darker base")
+        << QColor(0x32, 0x32, 0x32) << QColor(0x24, 0x24, 0x24);
+}
+
+// Every pixel of the window is white or the text's red blended into white: the theme's colours
+// show nowhere, neither around the label nor behind its text.
+void TestForm1::whiteAndRedWhateverThePalette() {
+    QFETCH(QColor, window);
+    QFETCH(QColor, base);
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::Base, base);
+    const PaletteGuard guard(palette);
+    Fixture f;
+    f.showLoaded();
+    f.tick();
+    QCOMPARE(f.label->text(), QStringLiteral("17:00:00"));
+
+    const QImage image = f.form->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qRed(pixel) != 255 || qAbs(qGreen(pixel) - qBlue(pixel)) > 2) {
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is %3, not white or red on white")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(QColor(pixel).name())));
+            }
+            red += qGreen(pixel) < 128 ? 1 : 0;
+        }
+    }
+    QVERIFY2(red > 2000, "the time is drawn in red");
 }
 
 void TestForm1::loadArmsTheTimer() {

@@ -76,7 +76,8 @@ struct ClockFixture : Fixture {
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
         label->setPalette(palette);
-        label->setAutoFillBackground(true);
+        // The label paints no background; the window's shows through it.
+        label->setAutoFillBackground(false);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         label->setWordWrap(true);
         label->setTextFormat(Qt::PlainText);

@@ -1,0 +1,30 @@
+#pragma once
+
+// How assistive tools see the clock window: as an application's window (a frame, to AT-SPI)
+// named by its caption, where Qt would show a bare top-level widget as a generic container that
+// tools listing an application's windows pass over. Its children, the time label among them, are
+// exposed as Qt exposes them.
+
+#include <QAccessibleWidget>
+
+class QObject;
+class QString;
+class QWidget;
+
+namespace velmora::app {
+
+class AccessibleForm1 final : public QAccessibleWidget {
+public:
+    explicit AccessibleForm1(QWidget* form);
+
+    // The caption, also while the window is minimised (Qt would give its empty icon text then).
+    QString text(QAccessible::Text t) const override;
+
+    // Has Qt describe every Form1 this way from now on; installing it again changes nothing.
+    static void install();
+
+private:
+    static QAccessibleInterface* create(const QString& className, QObject* object);
+};
+
+}  // namespace velmora::app
