@@ -1,23 +1,38 @@
 #!/usr/bin/env python3
-"""Draws the clock's icon and writes its renditions next to this script.
+"""Draws the clock's icon and writes its renditions next to this script (or into OUT_DIR).
 
 The picture: a square face, near white inside a light grey ring and a red rim, with a short black
 hand pointing left and slightly up and a longer dark blue hand pointing up and to the right at
-about 45 degrees. Every size is drawn from the same geometry, in a unit square, so the renditions
-agree; at 32 x 32 the rim is one pixel wide. Only the standard library is used.
+about 45 degrees. It comes in two drawings:
 
-    python3 resources/icons/make-icons.py
+- velmora-32.xpm and velmora-32.png, the 32 x 32 pixel design, drawn pixel by pixel below (five
+  opaque colours, a one-pixel rim). The program compiles the XPM in as its window's icon.
+- velmora.svg, drawn by hand, the same picture as shapes for any other size. Every other PNG size
+  is rendered from it with rsvg-convert (Debian's librsvg2-bin).
 
-writes velmora-32.xpm (compiled into the program) and velmora-SIZE.png for the icon theme.
+    python3 resources/icons/make-icons.py [OUT_DIR]
+
+The PNGs are committed, so that building the program needs no renderer; a test renders them afresh
+and compares.
 """
 
 import math
 import pathlib
 import struct
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree as ET
 import zlib
 
 HERE = pathlib.Path(__file__).resolve().parent
-PNG_SIZES = (32, 48, 64, 128, 256)
+PIXEL_DESIGN_SIZE = 32
+RENDERED_SIZES = (16, 24, 48, 64, 128, 256)
+
+# Below 64 px the drawing's rim would be thinner than a pixel and the hands about a pixel wide or
+# less, which renders as a faint blur. Like a font's hinting, the rendering widens them to at least
+# these stroke widths in pixels; the rim's stroke is centred on the edge, so 2 shows one pixel.
+SMALLEST_STROKE_PX = {"rim": 2.0, "long-hand": 1.5, "short-hand": 1.75}
 
 # Colours, each fully opaque.
 RED = (0xE0, 0x10, 0x10)
@@ -87,10 +102,36 @@ def write_png(path, rows):
                      chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
+def hinting(svg, size):
+    """A stylesheet that widens the strokes named in SMALLEST_STROKE_PX to their smallest widths
+    at size x size pixels, or an empty one where the drawing is wide enough already."""
+    root = ET.parse(svg).getroot()
+    units_per_pixel = float(root.get("viewBox").split()[2]) / size
+    rules = []
+    for element in root.iter():
+        smallest = SMALLEST_STROKE_PX.get(element.get("id"))
+        if smallest is not None and float(element.get("stroke-width")) < smallest * units_per_pixel:
+            rules.append(f"#{element.get('id')} {{ stroke-width: {smallest * units_per_pixel:g} }}")
+    return "\n".join(rules) + "\n"
+
+
+def render(svg, size, path):
+    with tempfile.NamedTemporaryFile("w", suffix=".css") as css:
+        css.write(hinting(svg, size))
+        css.flush()
+        try:
+            subprocess.run(["rsvg-convert", "--stylesheet", css.name, "--width", str(size),
+                            "--height", str(size), "--output", str(path), str(svg)], check=True)
+        except FileNotFoundError:
+            sys.exit("make-icons.py: rsvg-convert is missing (apt-get install librsvg2-bin)")
+
+
 def main():
-    write_xpm(HERE / "velmora-32.xpm", "velmora_32_xpm", draw(32))
-    for size in PNG_SIZES:
-        write_png(HERE / f"velmora-{size}.png", draw(size))
+    out = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else HERE
+    write_xpm(out / "velmora-32.xpm", "velmora_32_xpm", draw(PIXEL_DESIGN_SIZE))
+    write_png(out / f"velmora-{PIXEL_DESIGN_SIZE}.png", draw(PIXEL_DESIGN_SIZE))
+    for size in RENDERED_SIZES:
+        render(HERE / "velmora.svg", size, out / f"velmora-{size}.png")
 
 
 if __name__ == "__main__":

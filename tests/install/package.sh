@@ -56,7 +56,8 @@ dpkg-deb -x "$deb" "$root"
 for file in usr/bin/velmora "usr/share/applications/$app_id.desktop" \
     "usr/share/metainfo/$app_id.metainfo.xml" usr/share/doc/velmora/copyright \
     usr/share/doc/velmora/changelog.gz usr/share/man/man1/velmora.1.gz \
-    "usr/share/icons/hicolor/32x32/apps/$app_id.png" "usr/share/icons/hicolor/256x256/apps/$app_id.png"; do
+    "usr/share/icons/hicolor/32x32/apps/$app_id.png" "usr/share/icons/hicolor/256x256/apps/$app_id.png" \
+    "usr/share/icons/hicolor/scalable/apps/$app_id.svg"; do
     [[ -e $root/$file ]] || fail "the package lacks /$file"
 done
 # Stripping for the package keeps the version metadata and the hardening.
