@@ -80,7 +80,8 @@ else
     wm_class=$(xprop -id "$wid" WM_CLASS | sed -n 's/.*, "\(.*\)"$/\1/p')
     entry_class=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/$app_id.desktop")
     [[ $wm_class == "$entry_class" ]] || fail "window class '$wm_class', entry says '$entry_class'"
-    xprop -id "$wid" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "no 32 x 32 window icon"
+    icons=$("$here/../e2e/window-icons.py" "$wid" "$work/window-icons") || true
+    grep -qx 32x32 <<<"$icons" || fail "no 32 x 32 window icon"
     sleep 2
     import -window "$wid" "$work/first.png"
     sleep 1.1
