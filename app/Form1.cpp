@@ -4,14 +4,13 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPalette>
-#include <QPixmap>
 #include <QTimer>
 
 #include "app/AccessibleForm1.h"
 #include "display/DisplayedTime.h"
 #include "display/LabelLayout.h"
+#include "resources/WindowIcon.h"
 #include "runtime/qt/Twips.h"
-#include "velmora-32.xpm"
 
 namespace velmora::app {
 
@@ -43,7 +42,7 @@ Form1::Form1(runtime::TimeServices& time, QWidget* parent)
     const int dpiY = logicalDpiY();
 
     setWindowTitle(QStringLiteral("Velmora V1.0"));
-    setWindowIcon(QIcon(QPixmap(velmora_32_xpm)));
+    setWindowIcon(resources::windowIcon());
     QPalette windowPalette = palette();
     windowPalette.setColor(QPalette::Window, Qt::white);
     setPalette(windowPalette);

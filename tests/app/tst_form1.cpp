@@ -58,6 +58,8 @@ class TestForm1 : public QObject {
 
 private slots:
     void windowDesign();
+    void windowIconAtEverySize_data();
+    void windowIconAtEverySize();
     void labelDesign();
     void whiteAndRedWhateverThePalette_data();
     void whiteAndRedWhateverThePalette();
@@ -76,17 +78,36 @@ void TestForm1::windowDesign() {
     QCOMPARE(f.form->size(), QSize(662, 598));
     QCOMPARE(f.form->windowState(), Qt::WindowNoState);
     QVERIFY(f.form->isWindow());
+}
 
+void TestForm1::windowIconAtEverySize_data() {
+    QTest::addColumn<int>("size");
+    QTest::newRow("16 px") << 16;
+    QTest::newRow("24 px") << 24;
+    QTest::newRow("32 px, the pixel design") << 32;
+    QTest::newRow("48 px") << 48;
+    QTest::newRow("64 px") << 64;
+    QTest::newRow("128 px") << 128;
+    QTest::newRow("256 px") << 256;
+}
+
+// Each size is there as drawn, not scaled from another: fully opaque, with its red rim.
+void TestForm1::windowIconAtEverySize() {
+    QFETCH(int, size);
+    Fixture f;
     const QIcon icon = f.form->windowIcon();
-    QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
-    const QImage image = icon.pixmap(32, 32).toImage();
-    QCOMPARE(image.size(), QSize(32, 32));
+    QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+    const QImage image = icon.pixmap(size, size).toImage();
+    QCOMPARE(image.size(), QSize(size, size));
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             QVERIFY2(qAlpha(image.pixel(x, y)) == 255, "the icon is fully opaque");
         }
     }
-    QVERIFY2(qRed(image.pixel(0, 0)) > 200 && qGreen(image.pixel(0, 0)) < 50, "a red rim");
+    for (const QPoint corner : {QPoint(0, 0), QPoint(size - 1, size - 1)}) {
+        const QRgb rim = image.pixel(corner);
+        QVERIFY2(qRed(rim) > 200 && qGreen(rim) < 50 && qBlue(rim) < 50, "a red rim");
+    }
 }
 
 void TestForm1::labelDesign() {

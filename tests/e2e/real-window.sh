@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The real program on a real desktop (run inside scripts/with-desktop.sh): caption, icon, the
-# time in red where and as large as the layout puts it, at the default size, after a resize, in a
-# 12-hour locale and at a scale factor of 2; and closing through the window manager ends it with
-# status 0. Screenshots are left in $VELMORA_SHOTS when that is set.
+# The real program on a real desktop (run inside scripts/with-desktop.sh): caption, the icon at
+# every size drawn, the time in red where and as large as the layout puts it, at the default size,
+# after a resize, in a 12-hour locale and at a scale factor of 2; and closing through the window
+# manager ends it with status 0. Screenshots are left in $VELMORA_SHOTS when that is set.
 #
 #   real-window.sh PATH/TO/velmora
 set -euo pipefail
@@ -62,7 +62,20 @@ check_layout() {
 # --- the default window in a 24-hour locale
 start LC_ALL=C
 [[ $(xprop -id "$wid" _NET_WM_NAME) == *'"Velmora V1.0"'* ]] || fail "caption"
-xprop -id "$wid" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "no 32 x 32 window icon"
+# The window carries the icon at every size drawn, each exactly as committed: the 32 x 32 pixel
+# design among them, not scaled from another size.
+icons=$(dirname "${BASH_SOURCE[0]}")/../../resources/icons
+if sizes=$("$(dirname "${BASH_SOURCE[0]}")/window-icons.py" "$wid" "$shots/window-icons"); then
+    sizes=$(sort -n <<<"$sizes" | xargs)
+    [[ $sizes == "16x16 24x24 32x32 48x48 64x64 128x128 256x256" ]] || fail "window icon sizes: $sizes"
+    for size in $sizes; do
+        differing=$(compare -metric AE "$shots/window-icons/icon-$size.ppm" \
+            "$icons/velmora-${size%x*}.png" null: 2>&1) || true
+        [[ $differing == 0 ]] || fail "the ${size} window icon differs from velmora-${size%x*}.png: $differing"
+    done
+else
+    fail "no window icon"
+fi
 read -r w h _ < <(geometry)
 [[ "$w $h" == "662 598" ]] || fail "client area is ${w}x$h, expected 662x598"
 sleep 2.5

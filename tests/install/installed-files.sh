@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What `cmake --install` lays out under a scratch DESTDIR: the program, the desktop entry, the icon
-# at every size in the hicolor theme and the AppStream metainfo; the entry and the metainfo pass
-# their validators and agree with each other and with the program on one application id.
+# at every size and as a scalable SVG in the hicolor theme, and the AppStream metainfo; the entry
+# and the metainfo pass their validators and agree with each other and with the program on one
+# application id.
 #
 #   installed-files.sh BUILD_DIR APP_ID
 set -euo pipefail
@@ -34,7 +35,7 @@ appstreamcli validate --no-net --explain "$metainfo" || fail "appstreamcli rejec
 entry() { sed -n "s/^$1=//p" "$desktop"; }
 [[ -x $root/usr/bin/$(entry Exec | cut -d' ' -f1) ]] || fail "Exec= names no installed program"
 [[ $(entry Icon) == "$app_id" ]] || fail "Icon= is '$(entry Icon)', expected $app_id"
-for size in 32 48 64 128 256; do
+for size in 16 24 32 48 64 128 256; do
     icon=$share/icons/hicolor/${size}x$size/apps/$app_id.png
     if [[ ! -f $icon ]]; then
         fail "no ${size}x$size icon"
@@ -42,6 +43,16 @@ for size in 32 48 64 128 256; do
         fail "the ${size}x$size icon is $(identify -format '%wx%h' "$icon")"
     fi
 done
+# The scalable icon, for the sizes between and above: an SVG square like the PNGs.
+svg=$share/icons/hicolor/scalable/apps/$app_id.svg
+if [[ ! -f $svg ]]; then
+    fail "no scalable icon"
+elif [[ $(xmllint --xpath 'local-name(/*)' "$svg" 2>/dev/null) != svg ]]; then
+    fail "the scalable icon is not an SVG"
+elif ! [[ $(xmllint --xpath 'string(/*/@viewBox)' "$svg") =~ ^0\ 0\ ([0-9.]+)\ ([0-9.]+)$ &&
+    ${BASH_REMATCH[1]} == "${BASH_REMATCH[2]}" ]]; then
+    fail "the scalable icon's viewBox is not a square at the origin"
+fi
 
 # The metainfo names the same application and its entry, and carries what software centres show.
 xml() { xmllint --xpath "$1" "$metainfo" 2>/dev/null || true; }

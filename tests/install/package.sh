@@ -58,7 +58,8 @@ dpkg-deb -x "$deb" "$root"
 for file in usr/bin/velmora "usr/share/applications/$app_id.desktop" \
     "usr/share/metainfo/$app_id.metainfo.xml" usr/share/doc/velmora/copyright \
     usr/share/doc/velmora/changelog.gz usr/share/man/man1/velmora.1.gz \
-    "usr/share/icons/hicolor/32x32/apps/$app_id.png" "usr/share/icons/hicolor/256x256/apps/$app_id.png"; do
+    "usr/share/icons/hicolor/32x32/apps/$app_id.png" "usr/share/icons/hicolor/256x256/apps/$app_id.png" \
+    "usr/share/icons/hicolor/scalable/apps/$app_id.svg"; do
     [[ -e $root/$file ]] || fail "the package lacks /$file"
 done
 # Stripping for the package keeps the version metadata and the hardening.
@@ -80,7 +81,8 @@ else
     wm_class=$(xprop -id "$wid" WM_CLASS | sed -n 's/.*, "\(.*\)"$/\1/p')
     entry_class=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/$app_id.desktop")
     [[ $wm_class == "$entry_class" ]] || fail "window class '$wm_class', entry says '$entry_class'"
-    xprop -id "$wid" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "no 32 x 32 window icon"
+    icons=$("$here/../e2e/window-icons.py" "$wid" "$work/window-icons") || true
+    grep -qx 32x32 <<<"$icons" || fail "no 32 x 32 window icon"
     sleep 2
     import -window "$wid" "$work/first.png"
     sleep 1.1

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The committed icons are what resources/icons/make-icons.py draws today: the 32 x 32 pixel design
+# and every other size rendered from velmora.svg. A drawing changed without rendering again, a PNG
+# edited by hand or a size missing fails here; so does a 32 x 32 that drifted from its design.
+#
+#   icons.sh SOURCE_DIR
+set -euo pipefail
+icons=$1/resources/icons
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+fresh=$(mktemp -d "${TMPDIR:-/tmp}/velmora-icons.XXXXXX")
+trap 'rm -rf "$fresh"' EXIT
+python3 "$icons/make-icons.py" "$fresh"
+
+committed=$(cd "$icons" && ls velmora-*.png)
+drawn=$(cd "$fresh" && ls velmora-*.png)
+[[ $committed == "$drawn" ]] || fail "committed PNGs: $(echo $committed); drawn: $(echo $drawn)"
+
+# Pixels, not bytes. The renderer's point releases may shade an anti-aliased edge a little
+# differently, so the rendered sizes may be a shade off, while a changed drawing moves whole
+# edges; the pixel design is drawn by the script alone and must match exactly.
+for name in $drawn; do
+    [[ -f $icons/$name ]] || continue
+    fuzz=1%
+    [[ $name == velmora-32.png ]] && fuzz=0
+    differing=$(compare -metric AE -fuzz $fuzz "$icons/$name" "$fresh/$name" null: 2>&1) || true
+    [[ $differing == 0 ]] || fail "$name differs from a fresh rendering: $differing"
+done
+
+((failures == 0)) && echo "ok"
+exit $((failures > 0))
