@@ -1,8 +1,9 @@
 #pragma once
 
 // The clock's only window: the timer Timer1 and the label Label1 with their design attributes,
-// and the window's two handlers. Load arms the timer; each tick of Timer1 sets the label's caption
-// to the time of day the display rules choose. The window keeps nothing of its own between ticks.
+// and the window's two handlers. Load arms the timer; each tick of Timer1 first fits the label to
+// the window's present size by the display rules' layout, then sets its caption to the time of
+// day the display rules choose. The window keeps nothing of its own between ticks.
 
 #include <QWidget>
 

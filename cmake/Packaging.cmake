@@ -22,7 +22,7 @@ install(FILES ${VELMORA_PACKAGE_SOURCES}/copyright ${PROJECT_BINARY_DIR}/package
 install(FILES ${PROJECT_BINARY_DIR}/package/velmora.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_PACKAGE_NAME velmora)
-set(CPACK_PACKAGE_VERSION 1.0)
+set(CPACK_PACKAGE_VERSION ${VELMORA_RELEASE})
 set(CPACK_PACKAGE_VENDOR "Velmora developers")
 set(CPACK_PACKAGE_CONTACT "Velmora maintainers <maintainers@velmora.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop clock that runs fast in working hours")

@@ -10,8 +10,6 @@ struct TimeOfDay {
     std::int16_t hours = 0;
     std::int16_t minutes = 0;
     std::int16_t seconds = 0;
-
-    friend constexpr bool operator==(const TimeOfDay&, const TimeOfDay&) = default;
 };
 
 }  // namespace velmora::display

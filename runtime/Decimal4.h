@@ -30,7 +30,7 @@ public:
     Decimal4 minus(Decimal4 other, std::string_view step) const;
     Decimal4 times(std::int64_t factor, std::string_view step) const;
 
-    // "12.3400", for messages and test output.
+    // "12.3400". Only the tests and the fuzz target print and compare it; no message uses it.
     std::string toString() const;
 
     // clang-tidy 14 mistakes the defaulted comparison for a literal 0 used as a pointer.

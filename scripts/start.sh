@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the clock and starts it.
+# Installs what is missing to build the clock (scripts/deps/build.txt, nothing the tests or the
+# benchmarks need), builds the program alone and starts it.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 scripts/install-deps.sh build
-cmake --preset dev >/dev/null
-cmake --build --preset dev --target velmora
-exec build/dev/app/velmora
+# The presets leave the number of build jobs to the machine: all its cores, unless set.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+cmake --preset release >/dev/null
+cmake --build --preset release --target velmora
+exec build/release/app/velmora

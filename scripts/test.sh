@@ -7,6 +7,8 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 scripts/install-deps.sh
+# The presets leave the number of build jobs to the machine: all its cores, unless set.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
 presets=("$@")
 [[ ${#presets[@]} -gt 0 ]] || presets=(dev asan fuzz)

@@ -3,18 +3,23 @@
 # hardening: a position-independent executable, full RELRO with immediate binding, the stack
 # protector and fortified library calls.
 #
-#   executable.sh PATH/TO/velmora [--hardened]
+#   executable.sh PATH/TO/velmora VERSION VERSION_TEXT [--hardened]
+#
+# VERSION is the project's four-part version, VERSION_TEXT the form the program shows ("1.00").
 set -euo pipefail
 binary=$1
+expected_version=$2
+expected_text=$3
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 version=$(readelf -p .velmora.version "$binary" 2>/dev/null || true)
-for field in FileVersion=1.0.0.0 ProductVersion=1.0.0.0 VersionText=1.00; do
+for field in "FileVersion=$expected_version" "ProductVersion=$expected_version" \
+    "VersionText=$expected_text"; do
     grep -qF "$field" <<<"$version" || fail "version metadata lacks $field"
 done
 
-if [[ ${2:-} == --hardened ]]; then
+if [[ ${4:-} == --hardened ]]; then
     dynamic=$(readelf -d "$binary")
     grep -q 'Flags:.*PIE' <<<"$dynamic" || fail "not a position-independent executable"
     grep -q 'BIND_NOW' <<<"$dynamic" || fail "no immediate binding"

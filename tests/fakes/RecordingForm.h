@@ -26,8 +26,6 @@ public:
     float labelWidthNow = 435.0F;
     float labelTopNow = 120.0F;
     runtime::Decimal4 fontSizeNow = runtime::Decimal4::fromTenThousandths(720000);
-    std::string captionNow;
-    int intervalNow = 0;
     std::vector<std::string> log;
 
     float windowOuterWidth() override {
@@ -57,7 +55,6 @@ public:
     }
     void setLabelCaption(const std::string& text) override {
         log.push_back("setLabelCaption " + text);
-        captionNow = text;
     }
     void setLabelFontSize(float points) override {
         note("setLabelFontSize", points);
@@ -69,7 +66,6 @@ public:
     }
     void setTimerInterval(int milliseconds) override {
         log.push_back("setTimerInterval " + std::to_string(milliseconds));
-        intervalNow = milliseconds;
     }
 
     // A float with all the digits it needs to be told apart ("8410.5", "-3735").

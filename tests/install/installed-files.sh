@@ -4,10 +4,13 @@
 # and the metainfo pass their validators and agree with each other and with the program on one
 # application id.
 #
-#   installed-files.sh BUILD_DIR APP_ID
+#   installed-files.sh BUILD_DIR APP_ID RELEASE
+#
+# RELEASE is the project's major.minor, which the metainfo must list as a dated release.
 set -euo pipefail
 build=$1
 app_id=$2
+release=$3
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
@@ -59,8 +62,8 @@ xml() { xmllint --xpath "$1" "$metainfo" 2>/dev/null || true; }
 [[ $(xml 'string(/component/id)') == "$app_id" ]] || fail "metainfo id is not $app_id"
 [[ $(xml 'string(/component/launchable[@type="desktop-id"])') == "$app_id.desktop" ]] ||
     fail "metainfo does not launch $app_id.desktop"
-[[ $(xml 'string(/component/releases/release[@version="1.0"]/@date)') =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}$ ]] ||
-    fail "no dated release 1.0"
+[[ $(xml "string(/component/releases/release[@version=\"$release\"]/@date)") =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}$ ]] ||
+    fail "no dated release $release"
 [[ $(xml 'string(/component/content_rating/@type)') == oars-1.1 ]] || fail "no content rating"
 [[ -n $(xml 'string(/component/screenshots/screenshot[@type="default"]/image)') ]] ||
     fail "no default screenshot"

@@ -4,11 +4,17 @@
 # need, and the program unpacked from it opens its window and ticks (run this inside
 # scripts/with-desktop.sh).
 #
-#   package.sh BUILD_DIR APP_ID [--hardened]
+#   package.sh BUILD_DIR APP_ID RELEASE VERSION VERSION_TEXT [--hardened]
+#
+# RELEASE is the project's major.minor, the package's version; VERSION and VERSION_TEXT are what
+# the executable's metadata carries (see tests/build/executable.sh).
 set -euo pipefail
 build=$1
 app_id=$2
-hardened=${3:-}
+release=$3
+version=$4
+version_text=$5
+hardened=${6:-}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/clock-window.sh
 source "$here/../../scripts/lib/clock-window.sh"
@@ -37,7 +43,7 @@ timeout 300 lintian --fail-on error,warning "$deb" 2> >(grep -v 'running with ro
 # --- control fields
 field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Package) == velmora ]] || fail "package name is '$(field Package)'"
-[[ $(field Version) == 1.0 ]] || fail "version is '$(field Version)'"
+[[ $(field Version) == "$release" ]] || fail "version is '$(field Version)', expected $release"
 depends=$(field Depends)
 echo "Depends: $depends"
 # The package names of a relationship field, one a line, versions and alternatives dropped.
@@ -63,11 +69,11 @@ for file in usr/bin/velmora "usr/share/applications/$app_id.desktop" \
     [[ -e $root/$file ]] || fail "the package lacks /$file"
 done
 # Stripping for the package keeps the version metadata and the hardening.
-"$here/../build/executable.sh" "$root/usr/bin/velmora" $hardened >/dev/null ||
+"$here/../build/executable.sh" "$root/usr/bin/velmora" "$version" "$version_text" $hardened >/dev/null ||
     fail "the packaged executable lost its metadata or hardening"
 gzip -t "$root/usr/share/doc/velmora/changelog.gz" || fail "changelog.gz is not gzip"
-zcat "$root/usr/share/doc/velmora/changelog.gz" | head -n 1 | grep -q '^velmora (1\.0) ' ||
-    fail "the changelog's first entry is not velmora 1.0"
+[[ $(zcat "$root/usr/share/doc/velmora/changelog.gz" | head -n 1) == "velmora ($release) "* ]] ||
+    fail "the changelog's first entry is not velmora $release"
 desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "the packaged entry"
 
 # --- the unpacked program opens its window on the desktop and ticks

@@ -14,6 +14,9 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
+// The checked conversion or operation a fault case runs.
+enum class Operation { Int16, Divide, Single, Checked };
+
 template <typename F>
 void expectFailure(F&& operation, FailureKind kind) {
     try {
@@ -24,6 +27,8 @@ void expectFailure(F&& operation, FailureKind kind) {
     }
 }
 }  // namespace
+
+Q_DECLARE_METATYPE(Operation)
 
 class TestArithmetic : public QObject {
     Q_OBJECT
@@ -58,53 +63,53 @@ void TestArithmetic::toInt16() {
 }
 
 void TestArithmetic::faults_data() {
-    QTest::addColumn<int>("operation");
+    QTest::addColumn<Operation>("operation");
     QTest::addColumn<double>("a");
     QTest::addColumn<double>("b");
     QTest::addColumn<FailureKind>("kind");
 
-    enum { Int16, Divide, Single, Checked };
     QTest::newRow("one past the 16-bit top overflows")
-        << int(Int16) << 32768.0 << 0.0 << FailureKind::Overflow;
+        << Operation::Int16 << 32768.0 << 0.0 << FailureKind::Overflow;
     QTest::newRow("rounding up past the 16-bit top overflows")
-        << int(Int16) << 32767.5 << 0.0 << FailureKind::Overflow;
+        << Operation::Int16 << 32767.5 << 0.0 << FailureKind::Overflow;
     QTest::newRow("one below the 16-bit bottom overflows")
-        << int(Int16) << -32769.0 << 0.0 << FailureKind::Overflow;
+        << Operation::Int16 << -32769.0 << 0.0 << FailureKind::Overflow;
     QTest::newRow("NaN to 16 bits is invalid")
-        << int(Int16) << kNaN << 0.0 << FailureKind::InvalidOperation;
+        << Operation::Int16 << kNaN << 0.0 << FailureKind::InvalidOperation;
     QTest::newRow("dividing by zero is caught before dividing")
-        << int(Divide) << 1.0 << 0.0 << FailureKind::DivisionByZero;
+        << Operation::Divide << 1.0 << 0.0 << FailureKind::DivisionByZero;
     QTest::newRow("zero over zero is a division by zero too")
-        << int(Divide) << 0.0 << 0.0 << FailureKind::DivisionByZero;
+        << Operation::Divide << 0.0 << 0.0 << FailureKind::DivisionByZero;
     QTest::newRow("a quotient beyond double range overflows")
-        << int(Divide) << 1e308 << 1e-308 << FailureKind::Overflow;
+        << Operation::Divide << 1e308 << 1e-308 << FailureKind::Overflow;
     QTest::newRow("beyond single range overflows instead of becoming infinite")
-        << int(Single) << 1e39 << 0.0 << FailureKind::Overflow;
+        << Operation::Single << 1e39 << 0.0 << FailureKind::Overflow;
     QTest::newRow("an infinite result is an overflow")
-        << int(Checked) << kInfinity << 0.0 << FailureKind::Overflow;
+        << Operation::Checked << kInfinity << 0.0 << FailureKind::Overflow;
     QTest::newRow("a NaN result is an invalid operation")
-        << int(Checked) << kNaN << 0.0 << FailureKind::InvalidOperation;
+        << Operation::Checked << kNaN << 0.0 << FailureKind::InvalidOperation;
 }
 
 void TestArithmetic::faults() {
-    QFETCH(int, operation);
+    QFETCH(Operation, operation);
     QFETCH(double, a);
     QFETCH(double, b);
     QFETCH(FailureKind, kind);
     expectFailure(
         [&] {
             switch (operation) {
-                case 0:
+                case Operation::Int16:
                     velmora::runtime::toInt16(a, "test");
                     break;
-                case 1:
+                case Operation::Divide:
                     checkedDivide(a, b, "test");
                     break;
-                case 2:
+                case Operation::Single:
                     toSingle(a, "test");
                     break;
-                default:
+                case Operation::Checked:
                     checked(a, "test");
+                    break;
             }
         },
         kind);
