@@ -1,5 +1,6 @@
 #include <QEvent>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QPaintEvent>
@@ -312,33 +313,39 @@ void TestQtFormServices::aNewCaptionShowsWhatDrawingItAfreshShows_data() {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("redrawn");
+    // For a partial redraw, how many characters wide it may be at most.
+    QTest::addColumn<int>("span");
 
     QTest::newRow("one digit changed: only it is redrawn") << "17:00:00"
                                                            << "17:00:01"
-                                                           << "part";
+                                                           << "part" << 2;
+    QTest::newRow("two digits changed: only they are redrawn") << "17:09:59"
+                                                               << "17:10:00"
+                                                               << "part" << 6;
     QTest::newRow("every digit changed at the same width") << "09:59:59"
                                                            << "10:00:00"
-                                                           << "part";
+                                                           << "part" << 9;
     QTest::newRow("a longer text: all is redrawn") << "9:59:59"
                                                    << "10:00:00"
-                                                   << "all";
+                                                   << "all" << 0;
     QTest::newRow("a space may break the line: all is redrawn") << "5:00:00 PM"
                                                                 << "5:00:01 PM"
-                                                                << "all";
+                                                                << "all" << 0;
     QTest::newRow("digits of a right-to-left script: all is redrawn")
-        << QString::fromUtf8("١٧:٠٠:٠٠") << QString::fromUtf8("١٧:٠٠:٠١") << "all";
+        << QString::fromUtf8("١٧:٠٠:٠٠") << QString::fromUtf8("١٧:٠٠:٠١") << "all" << 0;
     QTest::newRow("too wide for one line: all is redrawn") << "17:00:00:17:00:00"
                                                            << "17:00:00:17:00:01"
-                                                           << "all";
+                                                           << "all" << 0;
     QTest::newRow("the same caption again: nothing to redraw") << "17:00:00"
                                                                << "17:00:00"
-                                                               << "nothing";
+                                                               << "nothing" << 0;
 }
 
 void TestQtFormServices::aNewCaptionShowsWhatDrawingItAfreshShows() {
     QFETCH(QString, before);
     QFETCH(QString, after);
     QFETCH(QString, redrawn);
+    QFETCH(int, span);
     ClockFixture fixture;
     fixture.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
@@ -356,17 +363,19 @@ void TestQtFormServices::aNewCaptionShowsWhatDrawingItAfreshShows() {
     } else {
         QTRY_VERIFY(recorder.paints > 0);
     }
+    // Taken before drawing the window afresh, which paints all of it again.
+    const QRegion painted = recorder.painted;
     QCOMPARE(fixture.shown(), fixture.drawnAfresh());
 
-    const QRect all = fixture.label->rect();
-    const QRect part = recorder.painted.boundingRect();
     if (redrawn == "all") {
-        QVERIFY(recorder.painted.contains(all));
-    } else if (redrawn == "line") {
-        QVERIFY2(part.height() < all.height() / 2, "only the line of text is redrawn");
-    } else if (redrawn == "digit") {
-        QVERIFY2(part.width() < all.width() / 2 && part.height() < all.height() / 2,
-                 "only the changed digit is redrawn");
+        QVERIFY(painted.contains(fixture.label->rect()));
+    } else if (redrawn == "part") {
+        // The changed characters with a margin around them, not their neighbours and not the
+        // empty rest of the label.
+        const QFontMetricsF metrics(fixture.label->font());
+        const QRect part = painted.boundingRect();
+        QVERIFY2(part.width() <= span * metrics.maxWidth(), "only the changed characters");
+        QVERIFY2(part.height() <= metrics.height(), "only the line of text");
     }
 }
 
