@@ -9,6 +9,7 @@
 
 #include "runtime/Arithmetic.h"
 #include "runtime/Failure.h"
+#include "runtime/qt/CaptionPainter.h"
 #include "runtime/qt/CaptionRedraw.h"
 #include "runtime/qt/Twips.h"
 
@@ -29,7 +30,10 @@ int nonNegativePixels(float twips, int logicalDpi, std::string_view step) {
 }  // namespace
 
 QtFormServices::QtFormServices(QWidget& window, QLabel& label, QTimer& timer)
-    : window_(window), label_(label), timer_(timer) {}
+    : window_(window), label_(label), timer_(timer) {
+    // Owned by the label: draws the caption from glyph images where it can.
+    new CaptionPainter(label);
+}
 
 float QtFormServices::windowOuterWidth() {
     // The frame geometry includes the window manager's frame once the window has been framed;
