@@ -221,13 +221,14 @@ CaptionPainter::Glyph CaptionPainter::glyph(quint32 index, int x64, int y64) {
         painter.drawGlyphRun(QPointF(), run);
     }
     // Only the pixels the glyph covers are kept and copied at each paint.
-    int left = image.width();
+    const int width = image.width();
+    int left = width;
     int right = -1;
     int top = image.height();
     int bottom = -1;
     for (int y = 0; y < image.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             if (row[x] != 0) {
                 left = qMin(left, x);
                 right = qMax(right, x);
