@@ -1,7 +1,6 @@
 #include "runtime/qt/QtFormServices.h"
 
 #include <QFont>
-#include <QFontMetricsF>
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
@@ -10,6 +9,8 @@
 
 #include "runtime/Arithmetic.h"
 #include "runtime/Failure.h"
+#include "runtime/qt/CaptionPainter.h"
+#include "runtime/qt/CaptionRedraw.h"
 #include "runtime/qt/Twips.h"
 
 namespace velmora::runtime::qt {
@@ -26,71 +27,13 @@ int nonNegativePixels(float twips, int logicalDpi, std::string_view step) {
     return pixels;
 }
 
-// Whether the label lays `text` out as one left-to-right line in its font's advances, so that
-// characters that stay the same also stay where they were.
-bool laidOutInOneLine(const QLabel& label, const QString& text, qreal width) {
-    if (text.isEmpty() || width > label.contentsRect().width() ||
-        label.layoutDirection() != Qt::LeftToRight || label.margin() != 0 || label.indent() > 0 ||
-        (label.alignment() & Qt::AlignTop) == 0) {
-        return false;
-    }
-    for (const QChar c : text) {
-        // A space may break the line; a character of another direction may reorder it.
-        switch (c.direction()) {
-            case QChar::DirL:
-            case QChar::DirEN:
-            case QChar::DirES:
-            case QChar::DirET:
-            case QChar::DirCS:
-                break;
-            default:
-                return false;
-        }
-    }
-    return true;
-}
-
-// The part of the label that differs between showing `before` and showing `after`, where the
-// two are one line of the same width and only some characters changed; an empty rectangle where
-// anything else could have moved, and then the whole label is redrawn.
-QRect changedCaptionRect(const QLabel& label, const QString& before, const QString& after) {
-    if (before.size() != after.size() || before == after) {
-        return {};
-    }
-    const QFontMetricsF metrics(label.font());
-    const qreal width = metrics.horizontalAdvance(after);
-    if (width != metrics.horizontalAdvance(before) || !laidOutInOneLine(label, before, width) ||
-        !laidOutInOneLine(label, after, width)) {
-        return {};
-    }
-    qsizetype first = 0;
-    while (before[first] == after[first]) {
-        ++first;
-    }
-    qsizetype end = after.size();
-    while (before[end - 1] == after[end - 1]) {
-        --end;
-    }
-    const QRect contents = label.contentsRect();
-    qreal left = contents.left();
-    if ((label.alignment() & Qt::AlignHCenter) != 0) {
-        left += (contents.width() - width) / 2;
-    } else if ((label.alignment() & Qt::AlignRight) != 0) {
-        left += contents.width() - width;
-    }
-    left += metrics.horizontalAdvance(after.first(first));
-    const qreal changedWidth = metrics.horizontalAdvance(after.sliced(first, end - first));
-    // Half a line's height on every side covers kerning, glyphs that reach past their advance and
-    // the anti-aliased edge.
-    const qreal pad = metrics.height() / 2;
-    return QRectF(left - pad, contents.top(), changedWidth + 2 * pad, metrics.height() + pad)
-        .toAlignedRect();
-}
-
 }  // namespace
 
 QtFormServices::QtFormServices(QWidget& window, QLabel& label, QTimer& timer)
-    : window_(window), label_(label), timer_(timer) {}
+    : window_(window), label_(label), timer_(timer) {
+    // Owned by the label: draws the caption from glyph images where it can.
+    new CaptionPainter(label);
+}
 
 float QtFormServices::windowOuterWidth() {
     // The frame geometry includes the window manager's frame once the window has been framed;
@@ -137,7 +80,7 @@ void QtFormServices::setLabelTop(float twips) {
 
 void QtFormServices::setLabelCaption(const std::string& text) {
     const QString caption = QString::fromStdString(text);
-    const QRect changed = changedCaptionRect(label_, label_.text(), caption);
+    const QRect changed = changedLabelRect(label_, caption);
     if (changed.isEmpty()) {
         label_.setText(caption);
         return;

@@ -1,5 +1,6 @@
 #include <QEvent>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QPaintEvent>
@@ -86,14 +87,21 @@ struct ClockFixture : Fixture {
         label->setFont(font);
     }
 
-    // What the window shows now, and what drawing all of it afresh gives.
+    // What the window shows now, and what the label gives drawing all of it afresh.
     QImage shown() const {
         return window.screen()
             ->grabWindow(window.winId())
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
     }
-    QImage drawnAfresh() { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // Drawn afresh by the label itself: the runtime's helpers, the label's children, no longer
+    // see its paint events.
+    QImage drawnAfresh() {
+        for (QObject* helper : label->children()) {
+            label->removeEventFilter(helper);
+        }
+        return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
 };
 
 // One of the label's writes, and what reading the label gives after it, in the write's unit.
@@ -152,6 +160,8 @@ private slots:
     void zeroIntervalStopsTheTimer();
     void aNewCaptionShowsWhatDrawingItAfreshShows_data();
     void aNewCaptionShowsWhatDrawingItAfreshShows();
+    void theCaptionLooksAsTheLabelDrawsItAtAnySize_data();
+    void theCaptionLooksAsTheLabelDrawsItAtAnySize();
 };
 
 void TestQtFormServices::initTestCase() {
@@ -313,33 +323,39 @@ void TestQtFormServices::aNewCaptionShowsWhatDrawingItAfreshShows_data() {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("redrawn");
+    // For a partial redraw, how many characters wide it may be at most.
+    QTest::addColumn<int>("span");
 
     QTest::newRow("one digit changed: only it is redrawn") << "17:00:00"
                                                            << "17:00:01"
-                                                           << "part";
+                                                           << "part" << 2;
+    QTest::newRow("two digits changed: only they are redrawn") << "17:09:59"
+                                                               << "17:10:00"
+                                                               << "part" << 6;
     QTest::newRow("every digit changed at the same width") << "09:59:59"
                                                            << "10:00:00"
-                                                           << "part";
+                                                           << "part" << 9;
     QTest::newRow("a longer text: all is redrawn") << "9:59:59"
                                                    << "10:00:00"
-                                                   << "all";
+                                                   << "all" << 0;
     QTest::newRow("a space may break the line: all is redrawn") << "5:00:00 PM"
                                                                 << "5:00:01 PM"
-                                                                << "all";
+                                                                << "all" << 0;
     QTest::newRow("digits of a right-to-left script: all is redrawn")
-        << QString::fromUtf8("١٧:٠٠:٠٠") << QString::fromUtf8("١٧:٠٠:٠١") << "all";
+        << QString::fromUtf8("١٧:٠٠:٠٠") << QString::fromUtf8("١٧:٠٠:٠١") << "all" << 0;
     QTest::newRow("too wide for one line: all is redrawn") << "17:00:00:17:00:00"
                                                            << "17:00:00:17:00:01"
-                                                           << "all";
+                                                           << "all" << 0;
     QTest::newRow("the same caption again: nothing to redraw") << "17:00:00"
                                                                << "17:00:00"
-                                                               << "nothing";
+                                                               << "nothing" << 0;
 }
 
 void TestQtFormServices::aNewCaptionShowsWhatDrawingItAfreshShows() {
     QFETCH(QString, before);
     QFETCH(QString, after);
     QFETCH(QString, redrawn);
+    QFETCH(int, span);
     ClockFixture fixture;
     fixture.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
@@ -357,18 +373,101 @@ void TestQtFormServices::aNewCaptionShowsWhatDrawingItAfreshShows() {
     } else {
         QTRY_VERIFY(recorder.paints > 0);
     }
+    // Taken before drawing the window afresh, which paints all of it again.
+    const QRegion painted = recorder.painted;
     QCOMPARE(fixture.shown(), fixture.drawnAfresh());
 
-    const QRect all = fixture.label->rect();
-    const QRect part = recorder.painted.boundingRect();
     if (redrawn == "all") {
-        QVERIFY(recorder.painted.contains(all));
-    } else if (redrawn == "line") {
-        QVERIFY2(part.height() < all.height() / 2, "only the line of text is redrawn");
-    } else if (redrawn == "digit") {
-        QVERIFY2(part.width() < all.width() / 2 && part.height() < all.height() / 2,
-                 "only the changed digit is redrawn");
+        QVERIFY(painted.contains(fixture.label->rect()));
+    } else if (redrawn == "part") {
+        // The changed characters with a margin around them, not their neighbours and not the
+        // empty rest of the label.
+        const QFontMetricsF metrics(fixture.label->font());
+        const QRect part = painted.boundingRect();
+        QVERIFY2(part.width() <= span * metrics.maxWidth(), "only the changed characters");
+        QVERIFY2(part.height() <= metrics.height(), "only the line of text");
     }
+}
+
+void TestQtFormServices::theCaptionLooksAsTheLabelDrawsItAtAnySize_data() {
+    QTest::addColumn<double>("points");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QRect>("label");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+
+    const QSize normal(662, 598);
+    const QRect normalLabel(16, 8, 597, 561);
+    const QSize maximised(3840, 2141);
+    const QRect maximisedLabel(92, 48, 3656, 2045);
+    // An invalid colour: the label leaves its background to the window's white.
+    const QColor windows;
+    const QColor white(Qt::white);
+    const QColor dark(0x2d, 0x2d, 0x2d);
+    QTest::newRow("24-hour time, default size")
+        << 99.6 << normal << normalLabel << white << "17:00:00"
+        << "17:00:01";
+    QTest::newRow("24-hour time, on the window's background")
+        << 99.6 << normal << normalLabel << windows << "17:00:59"
+        << "17:01:00";
+    QTest::newRow("24-hour time, on a dark background")
+        << 99.6 << normal << normalLabel << dark << "17:00:00"
+        << "17:00:01";
+    QTest::newRow("24-hour time, maximised")
+        << 576.0 << maximised << maximisedLabel << white << "17:00:00"
+        << "17:00:01";
+    QTest::newRow("24-hour time, maximised, on the window's background")
+        << 576.0 << maximised << maximisedLabel << windows << "09:59:59"
+        << "10:00:00";
+    QTest::newRow("a day-half designator on a line of its own, maximised")
+        << 576.0 << maximised << maximisedLabel << white << "5:00:00 PM"
+        << "5:00:01 PM";
+    QTest::newRow("a day-half designator on a line of its own, default size")
+        << 99.6 << normal << normalLabel << windows << "11:59:59 AM"
+        << "12:00:00 PM";
+    QTest::newRow("Japanese: the label's own drawing")
+        << 99.6 << normal << normalLabel << white << QString::fromUtf8("17時00分00秒")
+        << QString::fromUtf8("17時00分01秒");
+    QTest::newRow("Arabic digits: the label's own drawing")
+        << 576.0 << maximised << maximisedLabel << white << QString::fromUtf8("١٧:٠٠:٠٠")
+        << QString::fromUtf8("١٧:٠٠:٠١");
+    QTest::newRow("a font Qt keeps images of itself")
+        << 36.0 << normal << normalLabel << white << "17:00:00"
+        << "17:00:01";
+}
+
+void TestQtFormServices::theCaptionLooksAsTheLabelDrawsItAtAnySize() {
+    QFETCH(double, points);
+    QFETCH(QSize, window);
+    QFETCH(QRect, label);
+    QFETCH(QColor, background);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    ClockFixture fixture;
+    fixture.window.resize(window);
+    QPalette windowPalette = fixture.window.palette();
+    windowPalette.setColor(QPalette::Window, Qt::white);
+    fixture.window.setPalette(windowPalette);
+    fixture.label->setGeometry(label);
+    QPalette palette = fixture.label->palette();
+    palette.setColor(QPalette::Window, background);
+    fixture.label->setPalette(palette);
+    fixture.label->setAutoFillBackground(background.isValid());
+    QFont font = fixture.label->font();
+    font.setPointSizeF(points);
+    fixture.label->setFont(font);
+    fixture.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    PaintRecorder recorder(*fixture.label);
+
+    // The first caption is drawn whole, the second over it only where it changed.
+    for (const QString& caption : {before, after}) {
+        recorder.paints = 0;
+        fixture.form.setLabelCaption(caption.toStdString());
+        QTRY_VERIFY(recorder.paints > 0);
+    }
+    QCOMPARE(fixture.shown(), fixture.drawnAfresh());
 }
 
 QTEST_MAIN(TestQtFormServices)
