@@ -78,7 +78,7 @@ Form1::Form1(runtime::TimeServices& time, QWidget* parent)
     Label1->setTextFormat(Qt::PlainText);
     // A screen reader reads a label's text as its name, so the name is left to follow the
     // caption; the description says what that text is.
-    Label1->setAccessibleDescription(QStringLiteral("Current time"));
+    Label1->setAccessibleDescription(tr("Current time"));
     QFont font(QStringLiteral("Arial"));
     font.setWeight(QFont::Normal);
     font.setItalic(false);

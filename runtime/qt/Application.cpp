@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "runtime/qt/QtTimeServices.h"
+#include "runtime/qt/Translation.h"
 #include "velmora/version.h"
 
 namespace velmora::runtime::qt {
@@ -31,7 +32,9 @@ std::exception_ptr Application::takeFailure() noexcept {
 }
 
 void reportUnhandledFailure(const std::exception_ptr& failure, const QString& caption) {
-    QString text = QStringLiteral("Unknown failure");
+    // The user reads the sentence around the failure in their language; the failure's own text
+    // names the operation that failed in the program's terms and stays in English.
+    QString text = Application::tr("Unknown failure");
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception& error) {
@@ -42,7 +45,7 @@ void reportUnhandledFailure(const std::exception_ptr& failure, const QString& ca
     std::fflush(stderr);
     QMessageBox::critical(
         nullptr, caption,
-        QStringLiteral("The clock has stopped because of a failure:\n\n%1.").arg(text));
+        Application::tr("The clock has stopped because of a failure:\n\n%1.").arg(text));
 }
 
 int runStartupForm(Application& application, TimeServices& time,
@@ -128,6 +131,8 @@ int startWith(const StartupFormFactory& createForm, char* programName) {
     previousMessageHandler = qInstallMessageHandler(endAtStartupFailure);
     Application application(argc, argv);
     qInstallMessageHandler(previousMessageHandler);
+    // Before the window, so that it is built with the user's texts and layout direction.
+    const ApplicationTranslation translation(messagesLocale());
     QtTimeServices time;
     return runStartupForm(application, time, createForm);
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program in awkward locales and at awkward window sizes (run inside
 # scripts/with-desktop.sh on a large screen). Each locale: the program starts, keeps running, says
-# nothing on standard error and shows a time whose seconds change at every tick. Each size: the
+# nothing on standard error and shows a time whose seconds change at every tick; under Arabic, its
+# translation (which turns the application right to left) leaves the window as it is. Each size: the
 # program keeps running without using more than a little CPU, and after a minimised spell the time
 # shows again, and is the time of now, at the next tick after the window is restored.
 #
@@ -89,6 +90,27 @@ locale_case time-german-language-english "$time_with_seconds" LANG=en_US.UTF-8 L
 # Right to left, with Arabic-Indic and Persian digits: no OCR for those, but drawn and ticking.
 locale_case arabic-egypt '' LC_ALL=ar_EG.UTF-8
 locale_case persian-iran '' LC_ALL=fa_IR.UTF-8
+
+# The Arabic translation turns the application right to left; the clock window must not change.
+# The same Arabic locale, once with its translation and once with LANGUAGE naming a language that
+# has none, on a clock stopped at one moment (its timers still run): the same picture.
+stopped_clock=(LD_PRELOAD="$faketime_lib" FAKETIME="2026-12-14 16:45:00" FAKETIME_DONT_FAKE_MONOTONIC=1)
+for translated in yes no; do
+    language=()
+    [[ $translated == yes ]] || language=(LANGUAGE=pt)
+    launch "arabic-translated-$translated" LC_ALL=ar_EG.UTF-8 "${language[@]}" TZ=UTC \
+        "${stopped_clock[@]}" || continue
+    sleep 2.2
+    alive "arabic-translated-$translated"
+    shot "arabic-translated-$translated"
+    stop
+done
+if [[ -f $shots/arabic-translated-yes.png && -f $shots/arabic-translated-no.png ]]; then
+    differing=$(compare -metric AE "$shots/arabic-translated-yes.png" \
+        "$shots/arabic-translated-no.png" null: 2>&1) || true
+    echo "arabic-translated: $differing pixels differ from the untranslated window"
+    [[ $differing == 0 ]] || fail "arabic-translated: the window changed under the Arabic translation"
+fi
 
 # --- window sizes, in one run of the clock
 launch sizes LC_ALL=C TZ=UTC "${faked_clock[@]}"
