@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# One Qt clock's instructions per tick under valgrind's callgrind, on a desktop of its own (run
+# inside scripts/with-desktop.sh --screen 3840x2160): all of its threads' instructions over TICKS
+# whole ticks at the default size, then again maximised. Instruction counts do not depend on what
+# else runs, which the times of the other phases do. Prints "key value" lines.
+#
+#   instructions.sh NAME WORKDIR TICKS [unaligned]
+#
+# The counts are zeroed just after one repaint reaches the X server and dumped just after the
+# TICKS-th repaint from there: both ends fall at the same point of a tick, so the span holds TICKS
+# ticks' work whether the program idles between ticks or (slowed down some fifty times by
+# valgrind) barely keeps up. What a tick draws depends on the time it shows (a clock that redraws
+# only the changed digits does more when the minutes change; glyphs differ in outline), so each
+# span starts with the repaint in second :05 (to :07) of a minute: with 20 ticks it shows the same
+# seconds in every run, with two changes of the tens of seconds and none of the minutes (1.1
+# changed digits a tick, against 1.12 on average over an hour). "unaligned" starts at once (the
+# smoke run's few ticks).
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/candidate.sh"
+
+name=$1
+work=$2
+ticks=$3
+aligned=1
+[[ ${4:-} == unaligned ]] && aligned=0
+mkdir -p "$work"
+: "${DESKTOP_XVFB_PID:?run inside scripts/with-desktop.sh}"
+
+counter_pid=
+stop() {
+    if [[ -n $counter_pid ]]; then
+        kill "$counter_pid" 2>/dev/null || true
+        wait "$counter_pid" 2>/dev/null || true
+    fi
+    candidate_stop
+}
+trap stop EXIT
+
+# valgrind starts a Qt program in several seconds, more on a busy machine.
+BENCH_START_TIMEOUT=240 candidate_start "$name" "$work" \
+    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" --dump-line=no
+# The repaints, one line each, counted as they come (the probe's `ticks` mode).
+: >"$work/repaints.txt"
+"$BENCH_PROBE" ticks "$window" 100000 >>"$work/repaints.txt" 2>"$work/repaints.err" &
+counter_pid=$!
+
+repaints() { wc -l <"$work/repaints.txt"; }
+# wait_repaints N: until N repaints have been seen; a program that stops ticking ends the run.
+wait_repaints() {
+    local limit=$((SECONDS + 90 + 5 * ($1 - $(repaints))))
+    while (($(repaints) < $1)); do
+        ((SECONDS < limit)) || { echo "$name: $1 repaints not seen in time" >&2; exit 1; }
+        kill -0 "$pid" 2>/dev/null || { echo "$name ended under callgrind" >&2; exit 1; }
+        sleep 0.02
+    done
+}
+# The instructions of the span that starts after the next repaint and ends TICKS repaints later.
+span() {
+    local label=$1 start dump second
+    while :; do
+        start=$(($(repaints) + 1))
+        wait_repaints "$start"
+        second=$(date +%S)
+        ((!aligned || (10#$second >= 5 && 10#$second <= 7))) && break
+    done
+    callgrind_control --zero "$pid" >>"$work/control.log" 2>&1
+    wait_repaints $((start + ticks))
+    callgrind_control --dump="$label" "$pid" >>"$work/control.log" 2>&1
+    # Each dump is a file of its own, callgrind.out.N; its summary counts the instructions (Ir)
+    # since the zero. The ticks are the calls of QBackingStore::flush, one per repaint of a Qt
+    # widget, read off the call graph: repaints that a slowed-down program sends less than 300 ms
+    # apart reach the probe as one, the calls are counted one by one. Function names are written
+    # once, "(id) name", and then as "(id)" alone, in this dump or an earlier one.
+    dump=$(grep -l "^desc: Trigger: dump $label\$" "$work"/callgrind.out.* | tail -n 1)
+    [[ -n $dump ]] || { echo "$name: no callgrind dump for $label" >&2; exit 1; }
+    mapfile -t dumps < <(printf '%s\n' "$work"/callgrind.out.[0-9]* | sort -V)
+    awk -v l="$label" -v seen="$ticks" -v dump="$dump" '
+        /^c?fn=\(/ {
+            match($0, /\([0-9]+\)/); id = substr($0, RSTART, RLENGTH)
+            rest = substr($0, RSTART + RLENGTH + 1)
+            if (rest != "") fn[id] = rest
+            if ($0 ~ /^cfn=/) callee = id
+        }
+        FILENAME == dump && /^calls=/ { split($0, c, /[= ]/); calls[callee] += c[2] }
+        FILENAME == dump && /^summary:/ { ir = $2 }
+        END {
+            for (id in calls) if (index(fn[id], "QBackingStore::flush(") == 1) flushes += calls[id]
+            printf "instructions_%s %d\nticks_%s %d\nrepaints_seen_%s %d\n", l, ir, l,
+                (flushes > 0 ? flushes : seen), l, seen
+        }' "${dumps[@]}"
+}
+
+# Two ticks to settle after the first paint, then the default size.
+wait_repaints 2
+span default
+
+wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
+# The relayout and the first full repaint at the new size come with the next tick or two.
+wait_repaints $(($(repaints) + 3))
+read -r width height < <(xwininfo -id "$window" | awk '/^  Width:/ {w = $2} /^  Height:/ {h = $2}
+    END {print w, h}')
+echo "max_width $width"
+echo "max_height $height"
+span max
