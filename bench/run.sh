@@ -111,6 +111,8 @@ else
 fi
 
 mkdir -p "$out"
+# The earlier layout's tick files, which no report refers to any more.
+rm -f "$out"/benchmarks-ticks-*.txt "$out/images/benchmarks-ticks.png"
 work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-bench.XXXXXX")
 job_pids=()
 cleanup() {
@@ -127,9 +129,9 @@ trap 'exit 130' INT TERM
 per_run=$((BENCH_SETTLE + BENCH_CPU * 2 + BENCH_WAKE + BENCH_MAX_SETTLE + 5))
 expected=0
 has_phase rounds && expected=$((per_run * (rounds * ${#candidates[@]} + ${#once[@]})))
-# callgrind: valgrind starting Qt, then at each size a wait for second :05 of a minute (half a
-# minute on average for the first, some 35 s for the second) and the span.
-align_wait=65
+# callgrind: the first span starts at a :05 30 to 90 s after the start, the second a minute
+# later; then its 20 ticks.
+align_wait=75
 [[ -z $instruction_align ]] || align_wait=0
 has_phase instructions && expected=$((expected + 20 + 2 * (instruction_ticks + 5) + align_wait))
 has_phase repaints && expected=$((expected + 3 * (repaint_seconds + 8)))

@@ -10,11 +10,13 @@
 # TICKS-th repaint from there: both ends fall at the same point of a tick, so the span holds TICKS
 # ticks' work whether the program idles between ticks or (slowed down some fifty times by
 # valgrind) barely keeps up. What a tick draws depends on the time it shows (a clock that redraws
-# only the changed digits does more when the minutes change; glyphs differ in outline), so each
-# span starts with the repaint in second :05 (to :07) of a minute: with 20 ticks it shows the same
-# seconds in every run, with two changes of the tens of seconds and none of the minutes (1.1
-# changed digits a tick, against 1.12 on average over an hour). "unaligned" starts at once (the
-# smoke run's few ticks).
+# only the changed digits does more when the minutes change; a digit's outline with curves costs
+# more to fill than one of straight lines), so every run shows the same times: libfaketime moves
+# the wall clock by a whole number of seconds (the phase within the second and the monotonic clock
+# stay as they are) so that the first span starts at 10:09:05 and the second at 10:10:05. With 20
+# ticks each holds two changes of the tens of seconds and none of the minutes: 1.1 changed digits
+# a tick, against 1.12 on average over an hour. "unaligned" starts at once (the smoke run's few
+# ticks), showing whatever time that is.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/candidate.sh"
@@ -37,8 +39,16 @@ stop() {
 }
 trap stop EXIT
 
-# valgrind starts a Qt program in several seconds, more on a busy machine.
+# The first span starts at the first :05 of a minute that leaves half a minute for valgrind to
+# start Qt (several seconds, more on a busy machine) and two ticks to settle.
+now=$(date +%s)
+first=$((now + 30 - (now + 30) % 60 + 5))
+((first >= now + 30)) || first=$((first + 60))
+of_day() { date -d "@$1" '+%H %M %S' | awk '{ print $1 * 3600 + $2 * 60 + $3 }'; }
+offset=$((10 * 3600 + 9 * 60 + 5 - $(of_day "$first")))
 BENCH_START_TIMEOUT=240 candidate_start "$name" "$work" \
+    env LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 \
+    FAKETIME="$(printf '%+d' "$offset")" FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 \
     valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" --dump-line=no
 # The repaints, one line each, counted as they come (the probe's `ticks` mode).
 : >"$work/repaints.txt"
@@ -57,13 +67,14 @@ wait_repaints() {
 }
 # The instructions of the span that starts after the next repaint and ends TICKS repaints later.
 span() {
-    local label=$1 start dump second
+    local label=$1 start dump shown
     while :; do
         start=$(($(repaints) + 1))
         wait_repaints "$start"
-        second=$(date +%S)
-        ((!aligned || (10#$second >= 5 && 10#$second <= 7))) && break
+        now=$(date +%s)
+        ((!aligned || (now >= first && now % 60 >= 5 && now % 60 <= 7))) && break
     done
+    shown=$(date -d "@$((now + offset))" +%T)
     callgrind_control --zero "$pid" >>"$work/control.log" 2>&1
     wait_repaints $((start + ticks))
     callgrind_control --dump="$label" "$pid" >>"$work/control.log" 2>&1
@@ -89,6 +100,7 @@ span() {
             printf "instructions_%s %d\nticks_%s %d\nrepaints_seen_%s %d\n", l, ir, l,
                 (flushes > 0 ? flushes : seen), l, seen
         }' "${dumps[@]}"
+    echo "shown_$label $shown"
 }
 
 # Two ticks to settle after the first paint, then the default size.

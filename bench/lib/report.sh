@@ -288,7 +288,10 @@ before_note=
         echo "## Instructions per tick"
         echo
         echo "Counted by callgrind over $(awk '$2 == "ticks_default" { print $3; exit }' "$instructions") ticks at each size, all threads of the client; they do not depend"
-        echo "on the machine's load.${before_note:+ \"Before\" is $before_note.}"
+        echo "on the machine's load. A full run shows the same times in every run (libfaketime, spans from"
+        echo "10:09:05 and 10:10:05); in this one Velmora's spans began at"
+        echo "$(awk '$1 == "velmora" && $2 == "shown_default" { print $3 }' "$instructions") at the default size and $(awk '$1 == "velmora" && $2 == "shown_max" { print $3 }' "$instructions") maximised, the floor's at $(awk '$1 == "floor" && $2 == "shown_default" { print $3 }' "$instructions") and $(awk '$1 == "floor" && $2 == "shown_max" { print $3 }' "$instructions")."
+        [[ -z $before_note ]] || echo "\"Before\" is $before_note."
         echo
         echo "| size | Velmora before | Velmora now | floor before | floor now | Velmora / floor now |"
         echo "|---|---|---|---|---|---|"
@@ -302,7 +305,7 @@ before_note=
         done
         vmax=$(ir "$instructions" velmora max) vdef=$(ir "$instructions" velmora default)
         echo
-        echo "Velmora maximised / default size: $(irratio "$vmax" "$vdef") in instructions."
+        echo "Velmora maximised / default size: $(irratio "$vmax" "$vdef") in instructions$([[ -s $before ]] && echo " (before: $(irratio "$(ir "$before" velmora max)" "$(ir "$before" velmora default)"))")."
         echo
         echo "![Instructions per tick, before and now](images/benchmarks-instructions.png)"
         echo
