@@ -211,7 +211,7 @@ fi
 # tick on an idle machine of this kind; far more means that something else ran meanwhile and no
 # figure of this run can be trusted.
 contaminated=$(awk '$2 == "xclock" && $3 == "cpu_client_default" && $4 > 500 {
-        printf "%s round %d: %.3f ms", (n++ ? ";" : ""), $1, $4 / 1000 }' "$results")
+        printf "%sround %d: %.3f ms", (n++ ? "; " : ""), $1, $4 / 1000 }' "$results")
 if [[ -n $contaminated ]]; then
     {
         echo "*****************************************************************************"

@@ -176,8 +176,8 @@ EOF
 fi
 if [[ -s $tmp/phase-stats-velmora.txt || -s $tmp/phase-stats-floor.txt || -s $tmp/phase-stats-xclock.txt ]]; then
     plots=()
-    for spec in "velmora #d62728" "floor #1f77b4" "xclock #2ca02c"; do
-        read -r name colour <<<"$spec"
+    for clock in "velmora #d62728" "floor #1f77b4" "xclock #2ca02c"; do
+        read -r name colour <<<"$clock"
         [[ -s $tmp/phase-$name.dat ]] &&
             plots+=("\"$tmp/phase-$name.dat\" using 1:2 title \"$name\" pt 7 ps 0.5 lc rgb \"$colour\"")
     done
