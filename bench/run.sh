@@ -1,15 +1,28 @@
 #!/usr/bin/env bash
 # The benchmarks: Velmora against the floor clock (the least Qt Widgets clock that draws the same
-# picture) and the peer clocks a user could run instead. Each candidate runs alone on a desktop of
-# its own (Xvfb on a free display, 3840 x 2160, and openbox), in an order that turns from round to
-# round; Velmora's and the floor's tick regularity is recorded meanwhile on two more desktops.
+# picture) and the peer clocks a user could run instead. Three phases, one after another, so that
+# nothing else of the harness runs while a figure is taken:
+#
+#   rounds        each candidate alone on a desktop of its own (Xvfb on a free display,
+#                 3840 x 2160, and openbox), in an order that turns from round to round: start-up,
+#                 memory, CPU and wake-ups at the default size and maximised;
+#   instructions  Velmora's and the floor's instructions per tick under callgrind at both sizes
+#                 (counts that do not depend on the load, so the two run side by side);
+#   repaints      Velmora, the floor and xclock one after another, each alone: when each repaint
+#                 reaches the X server, against the wall clock's second.
+#
 # Everything started is stopped by process id. Writes docs/benchmarks.md, its data and its plots.
 #
-#   bench/run.sh                 # the full run, about 23 minutes; builds what it needs first
+#   bench/run.sh                     # the full run, 26 to 28 minutes; builds what it needs first
 #   bench/run.sh --smoke --out DIR   # a few seconds a phase, into DIR; leaves docs/ alone
 #
-# Options: --rounds N, --out DIR, --note TEXT (a line for the report, e.g. what else ran), and
+# Options: --rounds N (3 by default), --out DIR, --note TEXT (a line for the report, e.g. what else
+# ran), --candidates A,B,... (the rounds' candidates instead of the default set), --phases
+# rounds,instructions,repaints (a subset, e.g. for a one-off measurement; needs --out), and
 # --velmora/--floor/--probe PATH to use executables already built instead of building them.
+#
+# Exits 3 after writing the report when the run is contaminated: xclock, whose tick costs well
+# under 0.5 ms of CPU on an idle machine, measured more than that at the default size.
 set -euo pipefail
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bench_dir=$source_dir/bench
@@ -18,38 +31,56 @@ smoke=0
 rounds=
 out=
 note=
-velmora= floor= probe=
+chosen=
+phases=rounds,instructions,repaints
+velmora='' floor='' probe=''
 while [[ $# -gt 0 ]]; do
     case $1 in
         --smoke) smoke=1; shift ;;
         --rounds) rounds=$2; shift 2 ;;
         --out) out=$2; shift 2 ;;
         --note) note=$2; shift 2 ;;
+        --candidates) chosen=$2; shift 2 ;;
+        --phases) phases=$2; shift 2 ;;
         --velmora) velmora=$2; shift 2 ;;
         --floor) floor=$2; shift 2 ;;
         --probe) probe=$2; shift 2 ;;
-        *) echo "usage: $0 [--smoke] [--rounds N] [--out DIR] [--note TEXT] [--velmora PATH --floor PATH --probe PATH]" >&2
+        *) echo "usage: $0 [--smoke] [--rounds N] [--out DIR] [--note TEXT] [--candidates A,B,...] [--phases P,Q,...] [--velmora PATH --floor PATH --probe PATH]" >&2
            exit 2 ;;
     esac
+done
+has_phase() { [[ ,$phases, == *,$1,* ]]; }
+for phase in ${phases//,/ }; do
+    [[ $phase =~ ^(rounds|instructions|repaints)$ ]] ||
+        { echo "$0: unknown phase '$phase' (rounds, instructions, repaints)" >&2; exit 2; }
 done
 
 if ((smoke)); then
     export BENCH_SETTLE=2 BENCH_CPU=2 BENCH_WAKE=2 BENCH_MAX_SETTLE=2
-    ticks_seconds=6
+    repaint_seconds=5
+    instruction_ticks=2
+    instruction_align=unaligned
     rounds=${rounds:-1}
     [[ -n $out ]] || { echo "$0: --smoke needs --out DIR (it never writes docs/)" >&2; exit 2; }
 else
-    # The shortest phases that the figures need: memory at 10 s, wake-ups over 30 s, CPU over
-    # 60 s at each size, regularity over five minutes.
-    export BENCH_SETTLE=10 BENCH_CPU=60 BENCH_WAKE=30 BENCH_MAX_SETTLE=3
-    ticks_seconds=300
-    rounds=${rounds:-2}
+    # The shortest phases that the figures need (bench/method.md gives the budget): memory at
+    # 10 s, CPU and wake-ups over 30 s at each size, poll returns over 15 s, 20 ticks under
+    # callgrind at each size, 100 s of repaints per clock.
+    export BENCH_SETTLE=10 BENCH_CPU=30 BENCH_WAKE=15 BENCH_MAX_SETTLE=3
+    repaint_seconds=100
+    instruction_ticks=20
+    instruction_align=
+    rounds=${rounds:-3}
+    if [[ $phases != rounds,instructions,repaints || -n $chosen ]] && [[ -z $out ]]; then
+        echo "$0: a partial run needs --out DIR (docs/ holds only full runs)" >&2
+        exit 2
+    fi
     out=${out:-$source_dir/docs}
 fi
 [[ $rounds =~ ^[1-9][0-9]*$ ]] || { echo "$0: --rounds must be a positive whole number" >&2; exit 2; }
 
 missing=()
-for tool in Xvfb openbox xwininfo wmctrl strace xclock gnuplot pgrep; do
+for tool in Xvfb openbox xwininfo wmctrl strace xclock gnuplot pgrep valgrind callgrind_control; do
     command -v "$tool" >/dev/null || missing+=("$tool")
 done
 if [[ ${#missing[@]} -gt 0 ]]; then
@@ -69,77 +100,129 @@ for program in "$velmora" "$floor" "$probe"; do
 done
 export BENCH_VELMORA=$velmora BENCH_FLOOR=$floor BENCH_PROBE=$probe
 
-candidates=(velmora floor xclock)
-command -v gnome-clocks >/dev/null && command -v dbus-run-session >/dev/null &&
-    candidates+=(gnome-clocks)
+# Every round measures these; the peers with nothing to tick are measured in the first round only.
+once=()
+if [[ -n $chosen ]]; then
+    IFS=, read -r -a candidates <<<"$chosen"
+else
+    candidates=(velmora floor xclock xclock-big)
+    command -v gnome-clocks >/dev/null && command -v dbus-run-session >/dev/null &&
+        once+=(gnome-clocks)
+fi
 
 mkdir -p "$out"
+# The earlier layout's tick files, which no report refers to any more.
+rm -f "$out"/benchmarks-ticks-*.txt "$out/images/benchmarks-ticks.png"
 work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-bench.XXXXXX")
-lane_pids=()
+job_pids=()
 cleanup() {
     local p
-    for p in "${lane_pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    for p in "${lane_pids[@]}"; do wait "$p" 2>/dev/null || true; done
+    for p in "${job_pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    for p in "${job_pids[@]}"; do wait "$p" 2>/dev/null || true; done
     rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-echo "candidates: ${candidates[*]}; $rounds round(s); results in $out"
+# The expected length: each measured run, the callgrind phase (about a minute, most of it
+# valgrind starting Qt) and the repaint lanes, plus a few seconds a desktop.
+per_run=$((BENCH_SETTLE + BENCH_CPU * 2 + BENCH_WAKE + BENCH_MAX_SETTLE + 5))
+expected=0
+has_phase rounds && expected=$((per_run * (rounds * ${#candidates[@]} + ${#once[@]})))
+# callgrind: the first span starts at a :05 30 to 90 s after the start, the second a minute
+# later; then its 20 ticks.
+align_wait=75
+[[ -z $instruction_align ]] || align_wait=0
+has_phase instructions && expected=$((expected + 20 + 2 * (instruction_ticks + 5) + align_wait))
+has_phase repaints && expected=$((expected + 3 * (repaint_seconds + 8)))
+echo "phases: $phases; candidates: ${candidates[*]} ${once[*]}; $rounds round(s);" \
+    "about $((expected / 60)) min $((expected % 60)) s; results in $out"
 began=$(date -u '+%Y-%m-%d %H:%M UTC')
 SECONDS=0
 
-# The regularity lanes: their clocks cost well under a millisecond a second, so the measured
-# candidate does not feel them.
-for name in velmora floor; do
-    timeout $((ticks_seconds + 120)) "$source_dir/scripts/with-desktop.sh" \
-        "$bench_dir/lib/ticks.sh" "$name" "$work/ticks-$name" "$ticks_seconds" \
-        >"$work/ticks-$name.log" 2>&1 &
-    lane_pids+=($!)
-done
-
-# The lanes start first, so that their start-up does not overlap a measured one.
-for _ in $(seq 300); do
-    [[ -e $work/ticks-velmora/ticks.txt && -e $work/ticks-floor/ticks.txt ]] && break
-    sleep 0.1
-done
+# on_desktop LOG COMMAND...: runs COMMAND on a fresh 3840 x 2160 desktop with its stdout in LOG
+# and its stderr in LOG.err. A desktop that fails to come up once (an X server slow to start on a
+# busy machine) is tried again; a second failure ends the run.
+on_desktop() {
+    local log=$1 limit=$2 attempt
+    shift 2
+    for attempt in 1 2; do
+        if timeout "$limit" "$source_dir/scripts/with-desktop.sh" --screen 3840x2160 "$@" \
+            >"$log" 2>"$log.err"; then
+            return 0
+        fi
+        echo "$0: $* failed (attempt $attempt):" >&2
+        cat "$log.err" >&2
+    done
+    exit 1
+}
 
 results=$work/results.txt
 : >"$results"
-per_run=$((BENCH_SETTLE + BENCH_CPU * 2 + BENCH_WAKE + BENCH_MAX_SETTLE + 60))
-for ((round = 1; round <= rounds; round++)); do
-    count=${#candidates[@]}
-    for ((i = 0; i < count; i++)); do
-        name=${candidates[$(((i + round - 1) % count))]}
-        echo "round $round: $name"
-        # A desktop that fails to come up once (an X server slow to start on a busy machine) is
-        # tried again; a second failure ends the run.
-        for attempt in 1 2; do
-            if timeout "$per_run" "$source_dir/scripts/with-desktop.sh" --screen 3840x2160 \
-                "$bench_dir/lib/measure.sh" "$name" "$work/$round-$name" \
-                >"$work/$round-$name.txt" 2>"$work/$round-$name.err"; then
-                break
-            fi
-            echo "$0: measuring $name failed (attempt $attempt):" >&2
-            cat "$work/$round-$name.err" >&2
-            ((attempt < 2)) || exit 1
+if has_phase rounds; then
+    for ((round = 1; round <= rounds; round++)); do
+        count=${#candidates[@]}
+        order=()
+        for ((i = 0; i < count; i++)); do order+=("${candidates[$(((i + round - 1) % count))]}"); done
+        ((round > 1)) || order+=("${once[@]}")
+        for name in "${order[@]}"; do
+            echo "round $round: $name"
+            on_desktop "$work/$round-$name.txt" $((per_run + 60)) \
+                "$bench_dir/lib/measure.sh" "$name" "$work/$round-$name"
+            awk -v r="$round" -v n="$name" '{print r, n, $1, $2}' "$work/$round-$name.txt" >>"$results"
         done
-        awk -v r="$round" -v n="$name" '{print r, n, $1, $2}' "$work/$round-$name.txt" >>"$results"
     done
-done
+    cp "$results" "$out/benchmarks-results.txt"
+fi
 
-status=0
-for p in "${lane_pids[@]}"; do wait "$p" || status=1; done
-lane_pids=()
-for name in velmora floor; do
-    if ((status != 0)) || [[ ! -s $work/ticks-$name/ticks.txt ]]; then
-        echo "$0: the regularity run of $name failed:" >&2
-        cat "$work/ticks-$name.log" >&2
-        exit 1
-    fi
-    cp "$work/ticks-$name/ticks.txt" "$out/benchmarks-ticks-$name.txt"
-done
-cp "$results" "$out/benchmarks-results.txt"
+if has_phase instructions; then
+    echo "instructions per tick under callgrind: velmora, floor"
+    job_pids=()
+    for name in velmora floor; do
+        # shellcheck disable=SC2086 # instruction_align is one word or none
+        (on_desktop "$work/instructions-$name.txt" $((300 + 10 * instruction_ticks)) \
+            "$bench_dir/lib/instructions.sh" "$name" "$work/instructions-$name" \
+            "$instruction_ticks" $instruction_align) &
+        job_pids+=($!)
+        # Two X servers started at the same instant can pick the same free display.
+        sleep 2
+    done
+    status=0
+    for p in "${job_pids[@]}"; do wait "$p" || status=1; done
+    job_pids=()
+    ((status == 0)) || { echo "$0: the callgrind phase failed" >&2; exit 1; }
+    for name in velmora floor; do
+        awk -v n="$name" '{print n, $1, $2}' "$work/instructions-$name.txt"
+    done >"$out/benchmarks-instructions.txt"
+fi
 
-"$bench_dir/lib/report.sh" "$out" "$began" "$SECONDS" "$rounds" "$smoke" "$note"
+if has_phase repaints; then
+    for name in velmora floor xclock; do
+        echo "repaints: $name"
+        on_desktop "$work/repaints-$name.log" $((repaint_seconds + 120)) \
+            "$bench_dir/lib/repaints.sh" "$name" "$work/repaints-$name" "$repaint_seconds"
+        [[ -s $work/repaints-$name/repaints.txt ]] ||
+            { echo "$0: $name showed no repaints" >&2; exit 1; }
+        cp "$work/repaints-$name/repaints.txt" "$out/benchmarks-repaints-$name.txt"
+    done
+fi
+
+# The guard: xclock draws its text in the X server and costs 0.14 to 0.21 ms of its own CPU per
+# tick on an idle machine of this kind; far more means that something else ran meanwhile and no
+# figure of this run can be trusted.
+contaminated=$(awk '$2 == "xclock" && $3 == "cpu_client_default" && $4 > 500 {
+        printf "%sround %d: %.3f ms", (n++ ? "; " : ""), $1, $4 / 1000 }' "$results")
+if [[ -n $contaminated ]]; then
+    {
+        echo "*****************************************************************************"
+        echo "CONTAMINATED RUN: xclock's CPU per tick at the default size exceeded 0.5 ms"
+        echo "($contaminated). Something else ran on the machine; do not trust these figures."
+        echo "*****************************************************************************"
+    } >&2
+fi
+
+"$bench_dir/lib/report.sh" "$out" "$began" "$SECONDS" "$rounds" "$smoke" "$note" "$contaminated"
 echo "wrote $out/benchmarks.md in ${SECONDS}s"
+if [[ -n $contaminated ]] && ((!smoke)); then
+    exit 3
+fi

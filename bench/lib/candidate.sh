@@ -1,15 +1,30 @@
+# shellcheck shell=bash
 # Sourced by the harness's per-desktop scripts: how to start each candidate, and how to start,
 # find and stop it by process id. Needs BENCH_VELMORA, BENCH_FLOOR and BENCH_PROBE.
 
-# candidate_command NAME: sets `command` (the argv to run) and `ink` (the colour of its time text,
-# or "any" where the first screen shows no time).
+# candidate_command NAME: sets `environment` (VAR=VALUE words for env), `program` (the argv to run)
+# and `ink` (the colour of its time text, or "any" where the first screen shows no time).
 candidate_command() {
+    environment=(LC_ALL=C)
     case $1 in
-        velmora) command=(env LC_ALL=C "$BENCH_VELMORA") ink=ff0000 ;;
-        floor) command=(env LC_ALL=C "$BENCH_FLOOR") ink=ff0000 ;;
-        xclock) command=(env LC_ALL=C xclock -digital -update 1) ink=000000 ;;
+        velmora) program=("$BENCH_VELMORA") ink=ff0000 ;;
+        # Qt's X backing store without shared memory: pixels go through the socket. Not in the
+        # default list; measured once for the notes on wake-ups (bench/run.sh --candidates).
+        velmora-nomitshm)
+            environment+=(QT_XCB_NO_MITSHM=1)
+            program=("$BENCH_VELMORA") ink=ff0000
+            ;;
+        floor) program=("$BENCH_FLOOR") ink=ff0000 ;;
+        xclock) program=(xclock -digital -update 1) ink=000000 ;;
+        # xclock drawing text of Velmora's maximised size (an em of 768 px) through the X server's
+        # RENDER extension: what drawing the same pixels costs without a client-side raster.
+        xclock-big)
+            program=(xclock -digital -update 1 -render -face 'Liberation Sans:pixelsize=768'
+                -strftime '%H:%M:%S')
+            ink=000000
+            ;;
         # It wants a session bus; a private one ends with it.
-        gnome-clocks) command=(env LC_ALL=C dbus-run-session -- gnome-clocks) ink=any ;;
+        gnome-clocks) program=(dbus-run-session -- gnome-clocks) ink=any ;;
         *)
             echo "unknown candidate: $1" >&2
             return 2
@@ -22,15 +37,20 @@ launcher_pid=
 pid=
 window=
 
-# candidate_start NAME WORKDIR: starts it under the probe and waits for its first paint. Sets pid
-# (the candidate's own process), window, mapped_ms and painted_ms.
+# candidate_start NAME WORKDIR [WRAPPER...]: starts it under the probe, through WRAPPER if given
+# (e.g. valgrind and its options), and waits for its first paint. Sets pid (the candidate's own
+# process), window, mapped_ms and painted_ms. BENCH_START_TIMEOUT (seconds, default 30) bounds the
+# wait.
+# shellcheck disable=SC2034 # window and mapped_ms are for the scripts that source this one
 candidate_start() {
-    local name=$1 work=$2
+    local name=$1 work=$2 timeout=${BENCH_START_TIMEOUT:-30}
+    shift 2
     candidate_command "$name"
-    "$BENCH_PROBE" start "$ink" 30 "${command[@]}" >"$work/probe.txt" 2>"$work/probe.err" &
+    "$BENCH_PROBE" start "$ink" "$timeout" env "${environment[@]}" "$@" "${program[@]}" \
+        >"$work/probe.txt" 2>"$work/probe.err" &
     probe_pid=$!
     local _
-    for _ in $(seq 400); do
+    for _ in $(seq $((timeout * 10 + 100))); do
         grep -q '^painted_ms' "$work/probe.txt" && break
         kill -0 "$probe_pid" 2>/dev/null || break
         sleep 0.1
@@ -72,5 +92,5 @@ candidate_stop() {
         kill "$probe_pid" 2>/dev/null || true
         wait "$probe_pid" 2>/dev/null || true
     fi
-    probe_pid= launcher_pid= pid=
+    probe_pid='' launcher_pid='' pid=''
 }
