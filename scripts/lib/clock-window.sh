@@ -15,13 +15,17 @@ faketime_library() {
 }
 
 # find_clock_window [SECONDS]: waits up to SECONDS (20) for the clock's window, by its caption, on
-# $DISPLAY and prints its id; fails when none appears.
+# $DISPLAY and prints its id; fails when none appears. Each look is a search of its own: a window
+# that a toolkit makes and destroys while the search walks the tree makes that one search fail
+# (BadWindow), and `xdotool search --sync` gives up then instead of looking again.
 find_clock_window() {
-    local wid
-    wid=$(timeout "${1:-20}" xdotool search --sync --onlyvisible --name '^Velmora V1\.0$' |
-        head -n 1) || true
-    [[ -n $wid ]] || return 1
-    echo "$wid"
+    local wid deadline=$((SECONDS + ${1:-20}))
+    while ((SECONDS < deadline)); do
+        wid=$(xdotool search --onlyvisible --name '^Velmora V1\.0$' 2>/dev/null | head -n 1) || true
+        [[ -n $wid ]] && { echo "$wid"; return 0; }
+        sleep 0.1
+    done
+    return 1
 }
 
 # red_mask IN OUT [CONVERT-OPTIONS...]: the clock's red text of picture IN as black on white in OUT
