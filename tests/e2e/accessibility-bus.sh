@@ -3,7 +3,8 @@
 # on a private session bus with the AT-SPI bus and registry of its own, the clock started with
 # accessibility on and its clock faked to true 16:45:00 is read with pyatspi, the library screen
 # readers use. Its top level is a frame named by the caption; its label is named by the time it
-# shows (17:00:0x), which changes from one reading to the next, and described as the current time.
+# shows (17:00:0x), which changes from one reading to the next, and described as the current time,
+# in German in a German session.
 # Every process started here is stopped by its id, and none is left holding the private buses.
 #
 #   accessibility-bus.sh PATH/TO/velmora
@@ -95,31 +96,45 @@ registry_pid=$!
 wait_for 10 grep -q 'running with well-known name' "$shots/registry.log" ||
     { fail "the accessibility registry did not start: $(head -c 300 "$shots/registry.log")"; finish; }
 
-launch accessibility DBUS_SESSION_BUS_ADDRESS="$bus" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LC_ALL=C \
-    LD_PRELOAD="$faketime_lib" FAKETIME='@2026-12-14 16:45:00' || finish
-# The first tick gives the label its first caption.
-sleep 1.5
-
-report=$shots/accessibility.txt
-if ! env DBUS_SESSION_BUS_ADDRESS="$bus" timeout 40 /usr/bin/python3 "$here/read-accessibility.py" \
-    velmora 1.2 >"$report" 2>"$shots/accessibility.err"; then
-    fail "pyatspi could not read the clock: $(head -c 300 "$shots/accessibility.err")"
-fi
-cat "$report"
+# read_clock NAME ENV...: starts the clock with accessibility on, its clock faked to true 16:45:00
+# and the environment ENV (after `env`), reads it through the bus into $shots/NAME.txt and checks
+# what every language shares: one frame named by the untranslated caption, and a label named by the
+# time it shows, which changes from one reading to the next. Sets `report`.
+read_clock() {
+    local name=$1 windows first later
+    shift
+    report=$shots/$name.txt
+    # ENV first: it may hold options of `env` (-u NAME), which go before any assignment.
+    launch "$name" "$@" DBUS_SESSION_BUS_ADDRESS="$bus" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+        LD_PRELOAD="$faketime_lib" FAKETIME='@2026-12-14 16:45:00' || finish
+    # The first tick gives the label its first caption.
+    sleep 1.5
+    if ! env DBUS_SESSION_BUS_ADDRESS="$bus" timeout 40 /usr/bin/python3 \
+        "$here/read-accessibility.py" velmora 1.2 >"$report" 2>"$shots/$name.err"; then
+        fail "$name: pyatspi could not read the clock: $(head -c 300 "$shots/$name.err")"
+    fi
+    cat "$report"
+    windows=$(value window)
+    [[ $windows == 'frame: Velmora V1.0' ]] ||
+        fail "$name: the application's top level is '${windows//$'\n'/, }', expected one frame named 'Velmora V1.0'"
+    first=$(value 'label name')
+    later=$(value 'label name later')
+    [[ $first =~ ^17:00:0[0-9]$ ]] || fail "$name: the label's name is '$first', expected the shown time 17:00:0x"
+    [[ $later =~ ^17:00:0[0-9]$ ]] || fail "$name: the label's name a second later is '$later', expected 17:00:0x"
+    [[ $later != "$first" ]] || fail "$name: the label's name stayed '$first' over 1.2 s"
+    alive "$name"
+    stop
+}
 value() { sed -n "s/^$1: //p" "$report"; }
 
-windows=$(value window)
-[[ $windows == 'frame: Velmora V1.0' ]] ||
-    fail "the application's top level is '${windows//$'\n'/, }', expected one frame named 'Velmora V1.0'"
-first=$(value 'label name')
-later=$(value 'label name later')
-[[ $first =~ ^17:00:0[0-9]$ ]] || fail "the label's name is '$first', expected the shown time 17:00:0x"
-[[ $later =~ ^17:00:0[0-9]$ ]] || fail "the label's name a second later is '$later', expected 17:00:0x"
-[[ $later != "$first" ]] || fail "the label's name stayed '$first' over 1.2 s"
+read_clock accessibility LC_ALL=C
 [[ $(value 'label description') == 'Current time' ]] ||
     fail "the label's description is '$(value 'label description')', expected 'Current time'"
 
-alive accessibility
+# A German session: the screen reader reads the description in German.
+read_clock accessibility-de -u LC_ALL -u LANGUAGE LANG=de_DE.UTF-8
+[[ $(value 'label description') == 'Aktuelle Uhrzeit' ]] ||
+    fail "under de_DE the label's description is '$(value 'label description')', expected 'Aktuelle Uhrzeit'"
 cleanup
 leftover=$(left_running)
 if [[ -n $leftover ]]; then
