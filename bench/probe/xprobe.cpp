@@ -12,6 +12,11 @@
 //       Prints the start of each burst of drawing in WINDOW (hexadecimal id) for SECONDS, one
 //       CLOCK_MONOTONIC time in milliseconds a line. A burst is drawing that follows 300 ms or
 //       more without any.
+//   velmora-bench-xprobe repaints WINDOW SECONDS
+//       Prints each repaint of WINDOW for SECONDS, one a line: the CLOCK_REALTIME time at which
+//       the repaint's first DAMAGE event arrived, in seconds since the epoch with microseconds
+//       (1797266700.002314), so that its phase against the wall clock's second can be read off.
+//       DAMAGE events less than 50 ms after the previous one belong to the same repaint.
 //
 // Drawing is seen through the DAMAGE extension, so the probe costs the X server nothing between
 // the program's own redraws.
@@ -251,16 +256,33 @@ int start(const Ink& ink, double timeoutSeconds, char** command) {
     return 0;
 }
 
-int ticks(Window window, double seconds) {
+double wallSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+// Prints the start of each burst of DAMAGE events on `window` for `seconds`: the monotonic time in
+// milliseconds of a burst that follows `quietMs` without drawing, or with `wallClock` the
+// CLOCK_REALTIME time in seconds since the epoch of a burst whose first event follows the last
+// one by `quietMs` or more.
+int bursts(Window window, double seconds, double quietMs, bool wallClock) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         fail("cannot open the X display");
     }
     const int damageBase = damageEventBase(display);
     XSelectInput(display, window, StructureNotifyMask);
-    XDamageCreate(display, window, XDamageReportNonEmpty);
+    const Damage damage = XDamageCreate(display, window, XDamageReportNonEmpty);
     XSync(display, False);
-    constexpr double kQuietMs = 300;
+    if (wallClock) {
+        // A new damage object reports the whole window as damaged at once: that is no repaint.
+        XEvent event{};
+        while (XCheckTypedEvent(display, damageBase + XDamageNotify, &event)) {
+        }
+        XDamageSubtract(display, damage, None, None);
+        XSync(display, False);
+    }
     const double deadline = nowMs() + seconds * 1e3;
     double last = -1e9;
     XEvent event{};
@@ -270,10 +292,15 @@ int ticks(Window window, double seconds) {
         }
         if (event.type == damageBase + XDamageNotify) {
             const double at = nowMs();
+            const double wall = wallSeconds();
             XDamageSubtract(display, reinterpret_cast<XDamageNotifyEvent&>(event).damage, None,
                             None);
-            if (at - last >= kQuietMs) {
-                std::printf("%.3f\n", at);
+            if (at - last >= quietMs) {
+                if (wallClock) {
+                    std::printf("%.6f\n", wall);
+                } else {
+                    std::printf("%.3f\n", at);
+                }
                 std::fflush(stdout);
             }
             last = at;
@@ -297,7 +324,8 @@ double parsePositive(const char* text, const char* what) {
 [[noreturn]] void usage() {
     std::fputs(
         "usage: velmora-bench-xprobe start INK TIMEOUT_S COMMAND [ARG...]\n"
-        "       velmora-bench-xprobe ticks WINDOW SECONDS\n",
+        "       velmora-bench-xprobe ticks WINDOW SECONDS\n"
+        "       velmora-bench-xprobe repaints WINDOW SECONDS\n",
         stderr);
     std::exit(2);
 }
@@ -308,7 +336,8 @@ int main(int argc, char* argv[]) {
     if (argc >= 5 && std::strcmp(argv[1], "start") == 0) {
         return start(parseInk(argv[2]), parsePositive(argv[3], "TIMEOUT_S"), argv + 4);
     }
-    if (argc == 4 && std::strcmp(argv[1], "ticks") == 0) {
+    const bool repaints = argc == 4 && std::strcmp(argv[1], "repaints") == 0;
+    if (argc == 4 && (repaints || std::strcmp(argv[1], "ticks") == 0)) {
         char* end = nullptr;
         const unsigned long window = std::strtoul(argv[2], &end, 16);
         if (end == argv[2] || *end != '\0' || window == 0) {
@@ -316,7 +345,12 @@ int main(int argc, char* argv[]) {
                          argv[2]);
             return 2;
         }
-        return ticks(window, parsePositive(argv[3], "SECONDS"));
+        // A tick's repaint reaches the server as a few DAMAGE events within some milliseconds;
+        // the next tick is most of a second away.
+        constexpr double kBurstGapMs = 300;
+        constexpr double kRepaintGapMs = 50;
+        return bursts(window, parsePositive(argv[3], "SECONDS"),
+                      repaints ? kRepaintGapMs : kBurstGapMs, repaints);
     }
     usage();
 }
