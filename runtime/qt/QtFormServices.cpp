@@ -3,10 +3,10 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLabel>
-#include <QTimer>
 #include <QWidget>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "runtime/Arithmetic.h"
 #include "runtime/Failure.h"
@@ -89,8 +89,9 @@ QRect changedCaptionRect(const QLabel& label, const QString& before, const QStri
 
 }  // namespace
 
-QtFormServices::QtFormServices(QWidget& window, QLabel& label, QTimer& timer)
-    : window_(window), label_(label), timer_(timer) {}
+QtFormServices::QtFormServices(QWidget& window, QLabel& label, QTimer& timer,
+                               WallClockTimer::WallClock clock)
+    : window_(window), label_(label), timer_(timer, std::move(clock)) {}
 
 float QtFormServices::windowOuterWidth() {
     // The frame geometry includes the window manager's frame once the window has been framed;
@@ -191,6 +192,9 @@ void QtFormServices::setTimerInterval(int milliseconds) {
     if (milliseconds == 0) {
         timer_.stop();
     } else {
+        // Ticks every interval, each just after a whole interval of the wall clock: a repeating
+        // timer would keep whatever phase it started with, so that the shown second would turn
+        // some arbitrary part of a second late and, near a whole second, skip or repeat.
         timer_.start(milliseconds);
     }
 }
