@@ -6,9 +6,10 @@
 // tick is swallowed before the timer sees it and the wait is aimed again, so the timer's timeout
 // signal, and whatever is connected to it, is raised only for ticks.
 //
-// A timerfd on CLOCK_REALTIME with TFD_TIMER_CANCEL_ON_SET would also learn of a step at once,
-// but libfaketime, with which the program's tests move the wall clock, does not move timerfds
-// with it, and a step is caught within one tick here anyway.
+// A timerfd on CLOCK_REALTIME with TFD_TIMER_CANCEL_ON_SET would learn of a step at once rather
+// than at the next expiry, but the tests of the real program move the wall clock with libfaketime,
+// which shifts a timerfd's time only when it is set: a later move neither moves nor cancels it,
+// so that path could not be tested the way the program runs. A step is caught within a tick here.
 
 #include <QObject>
 #include <cstdint>
