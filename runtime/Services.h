@@ -65,7 +65,9 @@ public:
     virtual void setLabelFontSize(float points) = 0;
     virtual Decimal4 labelFontSize() = 0;
 
-    // The timer raises its tick every `milliseconds` from now on; 0 stops it.
+    // The timer raises its tick every `milliseconds` from now on, each just after a whole multiple
+    // of the interval on the wall clock (whole seconds at 1000), the first about one interval from
+    // now; 0 stops it.
     virtual void setTimerInterval(int milliseconds) = 0;
 
 protected:

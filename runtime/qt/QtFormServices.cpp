@@ -2,10 +2,10 @@
 
 #include <QFont>
 #include <QLabel>
-#include <QTimer>
 #include <QWidget>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "runtime/Arithmetic.h"
 #include "runtime/Failure.h"
@@ -29,8 +29,9 @@ int nonNegativePixels(float twips, int logicalDpi, std::string_view step) {
 
 }  // namespace
 
-QtFormServices::QtFormServices(QWidget& window, QLabel& label, QTimer& timer)
-    : window_(window), label_(label), timer_(timer) {
+QtFormServices::QtFormServices(QWidget& window, QLabel& label, QTimer& timer,
+                               WallClockTimer::WallClock clock)
+    : window_(window), label_(label), timer_(timer, std::move(clock)) {
     // Owned by the label: draws the caption from glyph images where it can.
     new CaptionPainter(label);
 }
@@ -134,6 +135,9 @@ void QtFormServices::setTimerInterval(int milliseconds) {
     if (milliseconds == 0) {
         timer_.stop();
     } else {
+        // Ticks every interval, each just after a whole interval of the wall clock: a repeating
+        // timer would keep whatever phase it started with, so that the shown second would turn
+        // some arbitrary part of a second late and, near a whole second, skip or repeat.
         timer_.start(milliseconds);
     }
 }

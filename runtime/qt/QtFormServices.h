@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/Services.h"
+#include "runtime/qt/WallClockTimer.h"
 
 class QLabel;
 class QTimer;
@@ -11,10 +12,12 @@ namespace velmora::runtime::qt {
 // The operations on one window, its label and its timer. Nothing is cached: every read asks the
 // widgets, so a value reflects the window manager's frame and the toolkit's rounding as they are
 // at that moment. A write that would leave the label as it is (the same pixels, the same font
-// size) does not reach the toolkit.
+// size) does not reach the toolkit. The timer's ticks land just after the wall clock's whole
+// intervals (WallClockTimer); `clock` is the wall clock they follow.
 class QtFormServices final : public FormServices {
 public:
-    QtFormServices(QWidget& window, QLabel& label, QTimer& timer);
+    QtFormServices(QWidget& window, QLabel& label, QTimer& timer,
+                   WallClockTimer::WallClock clock = WallClockTimer::systemWallClock);
 
     float windowOuterWidth() override;
     float windowOuterHeight() override;
@@ -34,7 +37,7 @@ public:
 private:
     QWidget& window_;
     QLabel& label_;
-    QTimer& timer_;
+    WallClockTimer timer_;
 };
 
 }  // namespace velmora::runtime::qt

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDateTime>
 #include <QImage>
 #include <QLabel>
 #include <QPalette>
@@ -175,11 +176,17 @@ void TestForm1::whiteAndRedWhateverThePalette() {
     QVERIFY2(red > 2000, "the time is drawn in red");
 }
 
+// The first tick is due at the wall clock's whole second nearest to one second from now, and
+// just after it.
 void TestForm1::loadArmsTheTimer() {
     Fixture f;
     f.form->Load();
     QVERIFY(f.timer->isActive());
-    QCOMPARE(f.timer->interval(), 1000);
+    const qint64 due = QDateTime::currentMSecsSinceEpoch() + f.timer->remainingTime();
+    QVERIFY2(f.timer->remainingTime() >= 450 && f.timer->remainingTime() <= 1510,
+             qPrintable(QStringLiteral("due in %1 ms").arg(f.timer->remainingTime())));
+    QVERIFY2(due % 1000 >= 1 && due % 1000 <= 10,
+             qPrintable(QStringLiteral("due %1 ms after a whole second").arg(due % 1000)));
 }
 
 void TestForm1::noCaptionBeforeTheFirstTick() {

@@ -3,7 +3,10 @@
 # wall clock set forward into and out of the skew window, back, and across midnight; the two
 # daylight-saving changes of Europe/Berlin lived through; and the process stopped and continued.
 # After each change the next tick shows the rule applied to the new time, read back from the
-# window with OCR, and ticks keep coming every 1000 ms, neither stalled nor in a burst.
+# window with OCR, and the ticks land on the whole seconds of the new wall time: one may come at
+# once, then each early in a second, never two in one second, never much more than a second apart.
+# Each change moves the wall clock half a second off the phase of its seconds before, so that the
+# ticks have to find the new whole seconds.
 #
 #   clock-changes.sh PATH/TO/velmora
 set -euo pipefail
@@ -23,28 +26,43 @@ faked_epoch() {
 }
 
 # check_after NAME ZONE "LOCAL TIME" AT: what the window shows now, against the rule applied to
-# the faked wall clock over the last tick's possible sampling moments (the last 1.1 s).
+# the faked wall clock over the last tick's possible sampling moments: from 1.1 s before the
+# screenshot to its end (the ticks land on the faked clock's whole seconds, so one may come while
+# the screenshot is taken).
 check_after() {
-    local now from to
-    now=$(now_real)
-    to=$(faked_epoch "$2" "$3" "$4" "$now")
-    from=$(awk -v t="$to" -v t0="$(TZ=$2 date -d "$3" +%s)" 'BEGIN { f = t - 1.1; printf "%.3f", f < t0 ? t0 : f }')
-    expect_time "$1" "$(shown_between "$2" "$from" "$to")"
+    local before after from to text expected
+    before=$(now_real)
+    shot "$1"
+    after=$(now_real)
+    to=$(faked_epoch "$2" "$3" "$4" "$after")
+    from=$(awk -v t="$(faked_epoch "$2" "$3" "$4" "$before")" -v t0="$(TZ=$2 date -d "$3" +%s)" \
+        'BEGIN { f = t - 1.1; printf "%.3f", f < t0 ? t0 : f }')
+    text=$(read_time "$shots/$1.png")
+    expected=$(shown_between "$2" "$from" "$to")
+    echo "$1: shows '$text' (expected ${expected//|/ or })"
+    [[ $text =~ ^($expected)$ ]] || fail "$1: shows '$text', expected ${expected//|/ or }"
 }
 
-# jump NAME ZONE "LOCAL TIME": moves the wall clock while the ticks are watched; the ticks keep
-# their 1000 ms, and the ticks since show the rule applied to the new time (checked at least 2.2 s
-# after the move, so the second after LOCAL TIME or a later one must show). Sets `moved_at` to the real
-# second of the move.
+# jump NAME ZONE "LOCAL TIME": moves the wall clock while the ticks are watched, half a second
+# after the turn of its seconds before; the ticks since land on the new wall time's whole seconds
+# and show the rule applied to it (checked at least 2.1 s after the move, so the second after
+# LOCAL TIME or a later one must show). Sets `moved_at` to the real moment of the move.
 jump() {
-    local name=$1 zone=$2 when=$3 watcher
+    local name=$1 zone=$2 when=$3 watcher offset fraction skewed=
+    # The watch sees some of the skew window.
+    local clock_time=$((10#$(TZ=$zone date -d "$when" +%H%M%S)))
+    ((clock_time >= 85955 && clock_time < 180000)) && skewed=yes
+    offset=$(cat "$clock")
+    # The faked seconds turn where the real ones are -offset into a second.
+    fraction=$(awk -v o="$offset" 'BEGIN { f = o - int(o); if (f < 0) f += 1; print (f > 0.25 && f < 0.75) ? 0 : 0.5 }')
     picture_changes 4 >"$shots/$name-changes.txt" &
     watcher=$!
     sleep 0.8
-    moved_at=$(set_wall_clock "$clock" "$zone" "$when")
+    moved_at=$(set_wall_clock "$clock" "$zone" "$when" "$fraction")
     wait "$watcher"
     alive "$name"
-    expect_steady_ticks "$name" <"$shots/$name-changes.txt"
+    expect_ticks_on_wall_seconds "$name" "$offset" "$moved_at" "$(cat "$clock")" "$skewed" \
+        <"$shots/$name-changes.txt"
     check_after "$name" "$zone" "$when" "$moved_at"
 }
 
@@ -62,7 +80,8 @@ sleep 1.5
 check_after past-midnight UTC "2026-12-14 23:59:59" "$moved_at"
 
 # --- stopped for five seconds and continued: the next tick comes within a tick or so and shows
-# the time of now, and the ticks after it keep their pace instead of making up for the missed ones.
+# the time of now, and the ticks after it are back on the whole seconds instead of making up for
+# the missed ones.
 kill -STOP "$pid"
 sleep 5
 kill -CONT "$pid"
@@ -73,7 +92,8 @@ first=$(head -n 1 "$shots/continued-changes.txt")
 echo "continued: first tick $(awk -v f="${first:-0}" -v c="$continued" 'BEGIN { print int(f - c * 1000) }') ms after SIGCONT"
 [[ -n $first ]] && awk -v f="$first" -v c="$continued" 'BEGIN { exit !(f - c * 1000 < 2000) }' ||
     fail "continued: no tick within 2 s"
-expect_steady_ticks continued <"$shots/continued-changes.txt"
+expect_ticks_on_wall_seconds continued "$(cat "$clock")" "$continued" "$(cat "$clock")" \
+    <"$shots/continued-changes.txt"
 check_after continued UTC "2026-12-14 23:59:59" "$moved_at"
 stop
 

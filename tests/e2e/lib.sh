@@ -116,23 +116,31 @@ now_real() {
     date +%s.%3N
 }
 
-# set_wall_clock FILE ZONE "YYYY-MM-DD hh:mm:ss": moves the faked wall clock (use_faked_clock) to
-# that local time at the next whole real second, and prints that real second. The faked clock is
-# the real one plus the offset written to FILE.
+# set_wall_clock FILE ZONE "YYYY-MM-DD hh:mm:ss" [FRACTION]: moves the faked wall clock
+# (use_faked_clock) to that local time at the next real moment FRACTION (0 unless given, e.g.
+# 0.5) into a second, and prints that real moment in seconds since the epoch. The faked clock is
+# the real one plus the offset written to FILE, so its seconds turn FRACTION into the real ones.
 set_wall_clock() {
-    local target now
+    local target now at
     target=$(TZ=$2 date -d "$3" +%s)
     now=$(date +%s.%N)
-    sleep "$(awk -v n="$now" 'BEGIN { printf "%.3f", int(n) + 1 - n }')"
-    now=$(date +%s)
-    printf '%+d\n' "$((target - now))" >"$1"
-    echo "$now"
+    at=$(awk -v n="$now" -v f="${4:-0}" 'BEGIN { a = int(n) + f; if (a - n < 0.05) a += 1; printf "%.3f", a }')
+    sleep "$(awk -v n="$now" -v a="$at" 'BEGIN { printf "%.3f", a - n }')"
+    awk -v t="$target" -v a="$at" 'BEGIN { printf "%+.3f\n", t - a }' >"$1"
+    awk -v a="$at" 'BEGIN { x = a + 0; print (x == int(x)) ? int(x) : sprintf("%.3f", x) }'
 }
 
 # picture_changes SECONDS: watches the window for SECONDS (whole) and prints, one a line, the real time in
 # milliseconds at which its picture changed. Outside the skew window every tick draws a new
-# second, so each change is a tick; the watch polls about every 25 ms.
+# second, so each change is a tick. With the benchmarks' X probe in VELMORA_PROBE each change is
+# timed to the microsecond by the X server's DAMAGE events; without it the watch polls about
+# every 25 ms, stamps each change with the time before the look that found it (up to a look's
+# time early), and may miss a change that comes soon after another on a loaded machine.
 picture_changes() {
+    if [[ -n ${VELMORA_PROBE:-} ]]; then
+        "$VELMORA_PROBE" repaints "$(printf '%x' "$wid")" "$1" | awk '{ printf "%.0f\n", $1 * 1000 }'
+        return
+    fi
     local until last now hash
     until=$(($(date +%s%3N) + $1 * 1000))
     last=$(xwd -silent -id "$wid" | md5sum)
@@ -146,24 +154,36 @@ picture_changes() {
     done
 }
 
-# tick_gaps < CHANGES: the gaps in milliseconds between successive picture changes, one a line.
-tick_gaps() {
-    awk 'NR > 1 { print $1 - previous } { previous = $1 }'
-}
-
-# expect_steady_ticks NAME < CHANGES: every gap between ticks is 1000 ms within the polling's
-# resolution, and there are as many ticks as seconds watched.
-expect_steady_ticks() {
-    local name=$1 changes gaps
-    changes=$(cat)
-    gaps=$(tick_gaps <<<"$changes" | tr '\n' ' ')
-    echo "$name: gaps between ticks (ms): $gaps"
-    [[ -n $gaps ]] || {
-        fail "$name: the picture did not change"
-        return
-    }
-    awk '{ for (i = 1; i <= NF; i++) if ($i < 850 || $i > 1150) bad = 1 } END { exit bad }' \
-        <<<"$gaps" || fail "$name: a gap between ticks is not 1000 ms: $gaps"
+# expect_ticks_on_wall_seconds NAME OFFSET MOVED_AT NEW_OFFSET [SKEWED] < CHANGES: the picture changes
+# (picture_changes) are ticks on the faked wall clock, which is the real one plus OFFSET seconds
+# until the real moment MOVED_AT and plus NEW_OFFSET after it: each lands early in a second of the
+# wall clock (from 100 ms before it, for a polling watch's early stamps, to 250 ms after it, for
+# its lag), except the first after MOVED_AT, which may come at once; no second of the wall clock
+# has two; and no gap between ticks is much over a second (1150 ms, or 1650 ms for a polling
+# watch, which may miss a tick half a second after another). With SKEWED set (the new time is in
+# the skew window, where the shown time runs fast), the tick after the one that came at once may
+# fall in the same shown second and draw nothing, so the gap after that one may be half a second
+# longer.
+expect_ticks_on_wall_seconds() {
+    local name=$1 longest=1650 report
+    [[ -z ${VELMORA_PROBE:-} ]] || longest=1150
+    report=$(awk -v old="$2" -v moved="$3" -v new="$4" -v longest="$longest" -v skewed="${5:-}" '
+        {
+            real = $1; after = real >= moved * 1000
+            wall = real + (after ? new : old) * 1000 + 100
+            second = int(wall / 1000); phase = wall - second * 1000 - 100
+            first_after = after && !seen_after; if (after) seen_after = 1
+            printf "%d%s ", phase, first_after ? "*" : ""
+            if (!first_after && phase > 250) bad = bad sprintf(" a tick %d ms after the second;", phase)
+            if (NR > 1 && after == previous_after && second == previous_second) bad = bad " two ticks in one second;"
+            limit = longest + (previous_first_after && skewed != "" ? 500 : 0)
+            if (NR > 1 && real - previous_real > limit) bad = bad sprintf(" %d ms without a tick;", real - previous_real)
+            previous_real = real; previous_second = second; previous_after = after
+            previous_first_after = first_after
+        }
+        END { if (NR < 2) bad = " the picture hardly changed"; print "\n:" bad }')
+    echo "$name: ticks' phase on the wall clock (ms; * the first after the change): $(head -n 1 <<<"$report")"
+    [[ $(tail -n 1 <<<"$report") == : ]] || fail "$name:$(tail -n 1 <<<"$report" | cut -c 2-)"
 }
 
 # cpu_ticks: the program's CPU time so far, in clock ticks (user + system, all threads).

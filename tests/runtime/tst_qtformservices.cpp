@@ -1,3 +1,4 @@
+#include <QDateTime>
 #include <QEvent>
 #include <QFont>
 #include <QFontMetricsF>
@@ -7,9 +8,12 @@
 #include <QPixmap>
 #include <QRegion>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QWidget>
+#include <cstdint>
 #include <limits>
 #include <memory>
 
@@ -28,6 +32,21 @@ struct Fixture {
     QLabel* label = new QLabel(&window);
     QTimer* timer = new QTimer(&window);
     QtFormServices form{window, *label, *timer};
+};
+
+// The same on a wall clock that the test sets; the timer's expiries are delivered by the test.
+struct FakeClockFixture {
+    std::int64_t now = 0;
+    QWidget window;
+    QLabel* label = new QLabel(&window);
+    QTimer* timer = new QTimer(&window);
+    QtFormServices form{window, *label, *timer, [this] { return now; }};
+
+    // What the toolkit does when the timer's wait is over, without waiting for it.
+    void expire() {
+        QTimerEvent expiry(timer->timerId());
+        QCoreApplication::sendEvent(timer, &expiry);
+    }
 };
 
 // Counts the events of one type that an object receives.
@@ -158,6 +177,8 @@ private slots:
     void aRepeatedWriteChangesTheLabelOnlyWhenItsValueDiffers_data();
     void aRepeatedWriteChangesTheLabelOnlyWhenItsValueDiffers();
     void zeroIntervalStopsTheTimer();
+    void theTimerTicksOnlyJustAfterAWholeSecondOfTheWallClock();
+    void realTicksLandEarlyInSuccessiveSecondsOfTheWallClock();
     void aNewCaptionShowsWhatDrawingItAfreshShows_data();
     void aNewCaptionShowsWhatDrawingItAfreshShows();
     void theCaptionLooksAsTheLabelDrawsItAtAnySize_data();
@@ -311,12 +332,79 @@ void TestQtFormServices::aRepeatedWriteChangesTheLabelOnlyWhenItsValueDiffers() 
 }
 
 void TestQtFormServices::zeroIntervalStopsTheTimer() {
-    Fixture fixture;
+    FakeClockFixture fixture;
+    fixture.now = 1797266700300;
     fixture.form.setTimerInterval(1000);
     QVERIFY(fixture.timer->isActive());
-    QCOMPARE(fixture.timer->interval(), 1000);
     fixture.form.setTimerInterval(0);
     QVERIFY(!fixture.timer->isActive());
+
+    // Also when the tick that would arm it again has already been let through.
+    fixture.form.setTimerInterval(1000);
+    fixture.now = 1797266701002;
+    QObject::connect(fixture.timer, &QTimer::timeout, [&] { fixture.form.setTimerInterval(0); });
+    fixture.expire();
+    QVERIFY(!fixture.timer->isActive());
+}
+
+// The wiring of the timer to the wall clock: the waits it is armed with, and which expiries reach
+// its timeout. When each tick is due is tst_tickschedule's.
+void TestQtFormServices::theTimerTicksOnlyJustAfterAWholeSecondOfTheWallClock() {
+    constexpr std::int64_t kSecond = 1797266700000;
+    FakeClockFixture fixture;
+    QSignalSpy ticks(fixture.timer, &QTimer::timeout);
+    fixture.now = kSecond + 300;
+    fixture.form.setTimerInterval(1000);
+    QVERIFY(fixture.timer->isActive());
+    QVERIFY(fixture.timer->isSingleShot());
+    QCOMPARE(fixture.timer->timerType(), Qt::PreciseTimer);
+    QCOMPARE(fixture.timer->interval(), 702);
+
+    // Woken before the second (a wall clock slewed slow): no tick, the wait aimed again.
+    fixture.now = kSecond + 999;
+    fixture.expire();
+    QCOMPARE(ticks.count(), 0);
+    QVERIFY(fixture.timer->isActive());
+    QCOMPARE(fixture.timer->interval(), 3);
+
+    fixture.now = kSecond + 1002;
+    fixture.expire();
+    QCOMPARE(ticks.count(), 1);
+    QVERIFY(fixture.timer->isActive());
+    QCOMPARE(fixture.timer->interval(), 1000);
+
+    // The wall clock stepped back into the second just shown: no second tick in it.
+    fixture.now = kSecond + 1402;
+    fixture.expire();
+    QCOMPARE(ticks.count(), 1);
+    QCOMPARE(fixture.timer->interval(), 600);
+
+    // Stepped forward by an hour: a tick at once, then back on the whole second.
+    fixture.now = kSecond + 3600000 + 2500;
+    fixture.expire();
+    QCOMPARE(ticks.count(), 2);
+    QCOMPARE(fixture.timer->interval(), 502);
+}
+
+// On the real clock, through the toolkit's own timer: a few ticks, each in the next second of
+// the wall clock and early in it (the margin is wide, for a loaded machine; the benchmarks
+// measure how early).
+void TestQtFormServices::realTicksLandEarlyInSuccessiveSecondsOfTheWallClock() {
+    Fixture fixture;
+    QList<qint64> at;
+    QObject::connect(fixture.timer, &QTimer::timeout,
+                     [&] { at << QDateTime::currentMSecsSinceEpoch(); });
+    fixture.form.setTimerInterval(1000);
+    QTRY_COMPARE_WITH_TIMEOUT(at.size(), 3, 6000);
+    for (qsizetype i = 0; i < at.size(); ++i) {
+        QVERIFY2(at[i] % 1000 < 500,
+                 qPrintable(QStringLiteral("tick %1 came %2 ms after a whole second")
+                                .arg(i)
+                                .arg(at[i] % 1000)));
+        if (i > 0) {
+            QCOMPARE(at[i] / 1000, at[i - 1] / 1000 + 1);
+        }
+    }
 }
 
 void TestQtFormServices::aNewCaptionShowsWhatDrawingItAfreshShows_data() {

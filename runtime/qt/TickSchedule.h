@@ -1,0 +1,53 @@
+#pragma once
+
+// When a timer of a given interval should expire so that its ticks land just after whole
+// multiples of the interval on the wall clock (whole seconds at 1000 ms), and whether an expiry
+// is such a tick. It is plain arithmetic on wall-clock readings in milliseconds since the epoch:
+// it reads no clock and arms no timer, so every phase, step and slew can be driven exactly.
+//
+// The toolkit's timers count on the monotonic clock, while the wall clock is slewed by time
+// synchronisation and stepped when it is set, by a time-sync step or on resume from suspend.
+// So the timer is armed for one wait at a time, aimed afresh from a wall-clock reading each time,
+// and each expiry is checked against the wall clock before it counts as a tick:
+// - an expiry in the interval just before the boundary it aimed at (a slewed clock, or one
+//   stepped back by less than an interval) is no tick: the wait is aimed again at that boundary,
+//   so two ticks never share an interval of the wall clock;
+// - an expiry at or past its boundary is a tick (the clock stepped forward gives one tick at once,
+//   then the ticks are back on the boundaries);
+// - an expiry more than an interval before its boundary means the clock was stepped back past
+//   the last tick: that is a tick too, at once, rather than a wait as long as the step.
+// It does not hold the tick's work: what a tick does is up to the timer's owner.
+
+#include <cstdint>
+
+namespace velmora::runtime::qt {
+
+class TickSchedule {
+public:
+    // How long after a boundary a tick is aimed: the timer's millisecond resolution and the
+    // wall clock's slew (at most half a millisecond a second) must never make it land before.
+    static constexpr std::int64_t kLatenessMs = 2;
+    // The longest wait the timer takes at once. A longer one ends at least an interval after the
+    // last boundary, within the interval before the one aimed at, so it is aimed again from there.
+    static constexpr std::int64_t kLongestWaitMs = 0x7fffffff;
+
+    // Starts the ticks of `intervalMs` (greater than 0) at wall time `nowMs`: the first tick is
+    // aimed at the boundary nearest to one interval from now, so the first wait is about one
+    // interval (half to one and a half of it).
+    void start(int intervalMs, std::int64_t nowMs);
+
+    // The timer expired at wall time `nowMs`: whether that is a tick. After a tick the next
+    // boundary is aimed at; otherwise the same one is, again.
+    bool expired(std::int64_t nowMs);
+
+    // How long to arm the timer for at wall time `nowMs` to land just after the boundary aimed
+    // at: never negative, and never longer than kLongestWaitMs.
+    std::int64_t waitFrom(std::int64_t nowMs);
+
+private:
+    std::int64_t interval_ = 1;
+    // The boundary aimed at, as a count of intervals since the epoch.
+    std::int64_t target_ = 0;
+};
+
+}  // namespace velmora::runtime::qt
