@@ -20,6 +20,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/candidate.sh"
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/clock-window.sh
+source "$here/../../scripts/lib/clock-window.sh"
 
 name=$1
 work=$2
@@ -47,7 +49,7 @@ first=$((now + 30 - (now + 30) % 60 + 5))
 of_day() { date -d "@$1" '+%H %M %S' | awk '{ print $1 * 3600 + $2 * 60 + $3 }'; }
 offset=$((10 * 3600 + 9 * 60 + 5 - $(of_day "$first")))
 BENCH_START_TIMEOUT=240 candidate_start "$name" "$work" \
-    env LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 \
+    env LD_PRELOAD="$(faketime_library)" \
     FAKETIME="$(printf '%+d' "$offset")" FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 \
     valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" --dump-line=no
 # The repaints, one line each, counted as they come (the probe's `ticks` mode).
