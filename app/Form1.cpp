@@ -10,6 +10,7 @@
 #include "display/DisplayedTime.h"
 #include "display/LabelLayout.h"
 #include "resources/WindowIcon.h"
+#include "runtime/qt/Handlers.h"
 #include "runtime/qt/Twips.h"
 
 namespace velmora::app {
@@ -55,7 +56,7 @@ Form1::Form1(runtime::TimeServices& time, QWidget* parent)
     // A precise timer keeps to 1000 ms without drifting; a coarse one shifts its phase onto
     // whole seconds and has been seen to skip a displayed second doing so.
     Timer1->setTimerType(Qt::PreciseTimer);
-    connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+    runtime::qt::connectTimerHandler(*Timer1, *this, [this] { Timer1_Timer(); });
 
     Label1->setObjectName(QStringLiteral("Label1"));
     // Placed by geometry, outside any layout, so that the text's size never feeds back into the

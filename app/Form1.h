@@ -29,10 +29,10 @@ public:
     // The Load event, raised by the runtime once the window and its controls exist.
     void Load();
 
-private slots:
+private:
+    // The tick, which the runtime calls at every expiry of Timer1.
     void Timer1_Timer();
 
-private:
     runtime::TimeServices& time_;
     QTimer* Timer1 = nullptr;
     QLabel* Label1 = nullptr;

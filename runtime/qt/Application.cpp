@@ -17,13 +17,17 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        // Only the first failure is reported: what follows it in the same pass of the loop is
-        // likely a consequence.
-        if (!failure_) {
-            failure_ = std::current_exception();
-            exit(kFailureExitCode);
-        }
+        handOver(std::current_exception());
         return true;
+    }
+}
+
+void Application::handOver(std::exception_ptr failure) noexcept {
+    // Only the first failure is reported: what follows it in the same pass of the loop is likely a
+    // consequence.
+    if (!failure_) {
+        failure_ = std::move(failure);
+        exit(kFailureExitCode);
     }
 }
 
@@ -56,13 +60,16 @@ int runStartupForm(Application& application, TimeServices& time,
     try {
         form = createForm(time);
         caption = form->windowTitle();
-        // The start-up window's picture is the application's icon too.
-        QApplication::setWindowIcon(form->windowIcon());
-        form->show();
-        const int status = application.exec();
         failure = application.takeFailure();
         if (!failure) {
-            return status;
+            // The start-up window's picture is the application's icon too.
+            QApplication::setWindowIcon(form->windowIcon());
+            form->show();
+            const int status = application.exec();
+            failure = application.takeFailure();
+            if (!failure) {
+                return status;
+            }
         }
     } catch (...) {
         failure = std::current_exception();

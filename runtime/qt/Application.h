@@ -1,8 +1,8 @@
 #pragma once
 
 // Program start and the unhandled-failure path. The handlers of the clock window catch nothing;
-// whatever escapes one of them ends up here, is reported once, and ends the program with
-// kFailureExitCode.
+// whatever escapes one of them is handed over here where the runtime calls it (Handlers.h), is
+// reported once, and ends the program with kFailureExitCode.
 
 #include <QApplication>
 #include <QWidget>
@@ -11,13 +11,15 @@
 #include <memory>
 
 #include "runtime/Services.h"
+#include "runtime/qt/Handlers.h"
 
 namespace velmora::runtime::qt {
 
 inline constexpr int kFailureExitCode = 1;
 
-// Catches what escapes an event handler (a timer's tick, say): Qt cannot carry an exception
-// through its event loop, so the first one is kept and the loop is asked to end.
+// Keeps the failure that ended the program's run. The runtime hands over what escapes a handler
+// where it calls one; notify() catches, as a last resort, what escapes anything else that an event
+// reaches (a paint, say). The first failure is kept and the event loop is asked to end.
 class Application final : public QApplication {
     Q_OBJECT
 
@@ -25,6 +27,9 @@ public:
     Application(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // Keeps `failure` unless one is kept already, and asks the event loop, if one runs, to end.
+    void handOver(std::exception_ptr failure) noexcept;
 
     // The failure that ended the event loop, if any; taking it clears it.
     std::exception_ptr takeFailure() noexcept;
@@ -34,7 +39,9 @@ private:
 };
 
 // Creates the start-up window (whose factory raises its Load event), shows it and runs the event
-// loop until the window closes. Returns 0 then, or kFailureExitCode after reporting a failure.
+// loop until the window closes. Returns 0 then, or kFailureExitCode after reporting a failure,
+// whether the factory threw it or handed it over (a failing Load), in which case the window is
+// never shown.
 using StartupFormFactory = std::function<std::unique_ptr<QWidget>(TimeServices&)>;
 int runStartupForm(Application& application, TimeServices& time,
                    const StartupFormFactory& createForm);
@@ -53,7 +60,7 @@ int startWith([[maybe_unused]] int argc, char** argv) {
     return startWith(
         [](TimeServices& time) -> std::unique_ptr<QWidget> {
             auto form = std::make_unique<Form>(time);
-            form->Load();
+            runHandler([&form] { form->Load(); });
             return form;
         },
         argv[0]);

@@ -1,0 +1,129 @@
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <stdexcept>
+
+#include "runtime/Failure.h"
+#include "runtime/qt/Application.h"
+#include "runtime/qt/Handlers.h"
+
+using velmora::runtime::Failure;
+using velmora::runtime::FailureKind;
+using velmora::runtime::qt::Application;
+using velmora::runtime::qt::connectTimerHandler;
+using velmora::runtime::qt::kFailureExitCode;
+using velmora::runtime::qt::runHandler;
+
+namespace {
+
+// The message of a failure that was handed over, or empty when there was none.
+QString messageOf(const std::exception_ptr& failure) {
+    if (!failure) {
+        return {};
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    }
+}
+
+}  // namespace
+
+// A failure that escapes one of the program's handlers stops where the runtime called the handler:
+// it never unwinds through Qt's own frames, and it still ends the event loop and reaches the
+// application to be reported.
+class TestHandlers : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void cleanupTestCase();
+    void failureStopsAtTheHandlersEdge_data();
+    void failureStopsAtTheHandlersEdge();
+    void failingTickEndsTheEventLoop();
+    void onlyTheFirstFailureIsKept();
+
+private:
+    int argc_ = 1;
+    char name_[16] = "tst_handlers";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<Application> application_;
+};
+
+void TestHandlers::initTestCase() {
+    application_ = std::make_unique<Application>(argc_, argv_);
+}
+
+void TestHandlers::cleanup() {
+    application_->takeFailure();
+}
+
+void TestHandlers::cleanupTestCase() {
+    application_.reset();
+}
+
+void TestHandlers::failureStopsAtTheHandlersEdge_data() {
+    QTest::addColumn<bool>("throughTheTimer");
+    QTest::addColumn<bool>("fails");
+    // Emitted directly, the timer's signal would carry an escaping failure back out of its
+    // dispatch to the emitter; through the guard it returns normally.
+    QTest::newRow("a tick that fails returns normally from the signal") << true << true;
+    QTest::newRow("a tick that succeeds hands nothing over") << true << false;
+    QTest::newRow("Load that fails returns normally") << false << true;
+    QTest::newRow("Load that succeeds hands nothing over") << false << false;
+}
+
+void TestHandlers::failureStopsAtTheHandlersEdge() {
+    QFETCH(bool, throughTheTimer);
+    QFETCH(bool, fails);
+    int calls = 0;
+    const auto handler = [&] {
+        ++calls;
+        if (fails) {
+            throw Failure(FailureKind::Overflow, "the handler under test");
+        }
+    };
+    QTimer timer;
+    QObject context;
+    connectTimerHandler(timer, context, handler);
+    QVERIFY_THROWS_NO_EXCEPTION(throughTheTimer ? emit timer.timeout({}) : runHandler(handler));
+
+    QCOMPARE(calls, 1);
+    const QString message = messageOf(application_->takeFailure());
+    if (fails) {
+        QCOMPARE(message, QStringLiteral("Overflow while the handler under test"));
+    } else {
+        QVERIFY2(message.isEmpty(), qPrintable(message));
+    }
+}
+
+// The event loop ends with the failure status at the first failing tick, and the failure waits
+// for whoever ran the loop to report it.
+void TestHandlers::failingTickEndsTheEventLoop() {
+    QTimer timer;
+    QObject context;
+    int ticks = 0;
+    connectTimerHandler(timer, context, [&] {
+        ++ticks;
+        throw std::runtime_error("the tick under test");
+    });
+    timer.start(10);
+    // Were the loop not asked to end, this would end it, with another status.
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(0); });
+
+    QCOMPARE(QCoreApplication::exec(), kFailureExitCode);
+    QCOMPARE(ticks, 1);
+    QCOMPARE(messageOf(application_->takeFailure()), QStringLiteral("the tick under test"));
+}
+
+void TestHandlers::onlyTheFirstFailureIsKept() {
+    runHandler([] { throw std::runtime_error("first"); });
+    runHandler([] { throw std::runtime_error("second, a likely consequence"); });
+    QCOMPARE(messageOf(application_->takeFailure()), QStringLiteral("first"));
+    QVERIFY2(!application_->takeFailure(), "taking the failure clears it");
+}
+
+QTEST_APPLESS_MAIN(TestHandlers)
+#include "tst_handlers.moc"
