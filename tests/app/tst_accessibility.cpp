@@ -1,14 +1,11 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QTest>
-#include <QTimer>
-#include <memory>
 
-#include "app/Form1.h"
-#include "fakes/ScriptedTime.h"
+#include "ClockWindow.h"
 
-using velmora::app::Form1;
-using velmora::testing::ScriptedTime;
+// The window shown and loaded, each tick at the true time the test gives.
+using Clock = velmora::testing::ClockWindow<>;
 
 // What a screen reader gets from the clock window: an application window (a frame) named by its
 // caption, and the time as the label's name, described as the current time.
@@ -22,30 +19,6 @@ private slots:
     void labelNameFollowsTheCaption();
     void labelIsDescribedAsTheCurrentTime();
     void labelIsReachableFromTheWindow();
-
-private:
-    struct Clock {
-        ScriptedTime time;
-        std::unique_ptr<Form1> form;
-        QLabel* label = nullptr;
-
-        Clock() {
-            time.repeatSteadyReading = true;
-            form = std::make_unique<Form1>(time);
-            label = form->findChild<QLabel*>(QStringLiteral("Label1"));
-            form->Load();
-            form->show();
-        }
-
-        // The tick at true `secondsSinceMidnight`, run at once rather than a second from now.
-        void tickAt(float secondsSinceMidnight) {
-            time.steadyReading = secondsSinceMidnight;
-            time.now = velmora::runtime::TimeValue::fromSecondsOfDay(
-                static_cast<int>(secondsSinceMidnight));
-            QVERIFY(QMetaObject::invokeMethod(form->findChild<QTimer*>(QStringLiteral("Timer1")),
-                                              "timeout"));
-        }
-    };
 };
 
 void TestAccessibility::windowIsAFrameNamedByItsCaption_data() {
@@ -58,6 +31,7 @@ void TestAccessibility::windowIsAFrameNamedByItsCaption_data() {
 void TestAccessibility::windowIsAFrameNamedByItsCaption() {
     QFETCH(bool, minimised);
     Clock clock;
+    clock.showLoaded();
     if (minimised) {
         clock.form->showMinimized();
         QTRY_VERIFY(clock.form->isMinimized());
@@ -85,6 +59,7 @@ void TestAccessibility::labelNameFollowsTheCaption() {
     QFETCH(float, reading);
     QFETCH(QString, name);
     Clock clock;
+    clock.showLoaded();
     QAccessibleInterface* label = QAccessible::queryAccessibleInterface(clock.label);
     QVERIFY(label);
     QCOMPARE(label->role(), QAccessible::StaticText);
@@ -100,6 +75,7 @@ void TestAccessibility::labelNameFollowsTheCaption() {
 
 void TestAccessibility::labelIsDescribedAsTheCurrentTime() {
     Clock clock;
+    clock.showLoaded();
     clock.tickAt(60300.0F);
     QAccessibleInterface* label = QAccessible::queryAccessibleInterface(clock.label);
     QVERIFY(label);
@@ -108,6 +84,7 @@ void TestAccessibility::labelIsDescribedAsTheCurrentTime() {
 
 void TestAccessibility::labelIsReachableFromTheWindow() {
     Clock clock;
+    clock.showLoaded();
     clock.tickAt(60300.0F);
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(clock.form.get());
     QVERIFY(window);

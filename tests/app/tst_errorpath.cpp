@@ -1,19 +1,15 @@
 #include <unistd.h>
 
-#include <QElapsedTimer>
 #include <QFile>
-#include <QLabel>
-#include <QMessageBox>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
-#include <functional>
 #include <limits>
 #include <memory>
 
-#include "app/Form1.h"
-#include "fakes/ScriptedTime.h"
+#include "ClockWindow.h"
+#include "MessageBoxWatcher.h"
 #include "runtime/Failure.h"
 #include "runtime/qt/Application.h"
 
@@ -23,6 +19,8 @@ using velmora::runtime::FailureKind;
 using velmora::runtime::TimeServices;
 using velmora::runtime::qt::Application;
 using velmora::runtime::qt::runStartupForm;
+using velmora::testing::loadedClockWindow;
+using velmora::testing::MessageBoxWatcher;
 using velmora::testing::ScriptedTime;
 
 namespace {
@@ -31,39 +29,6 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 // True 16:45:00, inside the skew window, and 01:00:00, outside it.
 constexpr float kInsideWindow = 60300.0F;
 constexpr float kOutsideWindow = 3600.0F;
-
-// Accepts whatever message box the failure path puts up, noting its caption and text. It can keep
-// the box open for a while first, and lets the test look at the program while the box is up.
-struct MessageBoxWatcher {
-    QString caption;
-    QString text;
-    int holdMilliseconds = 0;
-    std::function<void()> whenShown = [] {};
-    std::function<void()> beforeClosing = [] {};
-    QTimer poll;
-    QElapsedTimer shownFor;
-
-    MessageBoxWatcher() {
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) {
-                return;
-            }
-            if (!shownFor.isValid()) {
-                caption = box->windowTitle();
-                text = box->text();
-                shownFor.start();
-                whenShown();
-            }
-            if (shownFor.elapsed() >= holdMilliseconds) {
-                beforeClosing();
-                box->accept();
-            }
-        });
-        poll.start();
-    }
-};
 
 // Everything written to standard error while it lives goes to a file instead, for the test to
 // read back.
@@ -186,15 +151,14 @@ void TestErrorPath::failureEndsTheProgramWithItsMessage() {
     StandardErrorCapture standardError;
 
     const int status = runStartupForm(*application_, time, [&](TimeServices& services) {
-        auto form = std::make_unique<Form1>(services);
-        if (windowSize.isValid()) {
-            form->resize(windowSize);
-        }
-        if (duringLoad) {
-            throw Failure(FailureKind::Overflow, "loading");
-        }
-        form->Load();
-        return std::unique_ptr<QWidget>(std::move(form));
+        return loadedClockWindow(services, [&](Form1& form) {
+            if (windowSize.isValid()) {
+                form.resize(windowSize);
+            }
+            if (duringLoad) {
+                throw Failure(FailureKind::Overflow, "loading");
+            }
+        });
     });
     const QString written = standardError.text();
 
@@ -228,11 +192,8 @@ void TestErrorPath::timerStopsBeforeTheMessageBox() {
     };
     watcher.beforeClosing = [&] { callsWhenClosing = time.calls.size(); };
 
-    const int status = runStartupForm(*application_, time, [](TimeServices& services) {
-        auto form = std::make_unique<Form1>(services);
-        form->Load();
-        return std::unique_ptr<QWidget>(std::move(form));
-    });
+    const int status = runStartupForm(
+        *application_, time, [](TimeServices& services) { return loadedClockWindow(services); });
 
     QCOMPARE(status, velmora::runtime::qt::kFailureExitCode);
     QVERIFY2(watcher.text.contains(QStringLiteral("Invalid operation while skewing the time")),
@@ -249,11 +210,10 @@ void TestErrorPath::cleanCloseEndsWithZero() {
     QWidget* shown = nullptr;
     QTimer::singleShot(1500, [&] { shown->close(); });
     const int status = runStartupForm(*application_, time, [&](TimeServices& services) {
-        auto form = std::make_unique<Form1>(services);
-        form->setAttribute(Qt::WA_QuitOnClose);
-        form->Load();
-        shown = form.get();
-        return std::unique_ptr<QWidget>(std::move(form));
+        return loadedClockWindow(services, [&](Form1& form) {
+            form.setAttribute(Qt::WA_QuitOnClose);
+            shown = &form;
+        });
     });
     QCOMPARE(status, 0);
     QVERIFY2(!time.calls.empty(), "the window ticked before it closed");

@@ -5,40 +5,13 @@
 #include <QPalette>
 #include <QTest>
 #include <QTimer>
-#include <memory>
 
-#include "app/Form1.h"
-#include "fakes/ScriptedTime.h"
+#include "ClockWindow.h"
 
-using velmora::app::Form1;
-using velmora::testing::ScriptedTime;
+// Form1 on a scripted clock that always reads true 16:45:00, which shows as 17:00:00.
+using Fixture = velmora::testing::ClockWindow<>;
 
 namespace {
-// Form1 on a scripted clock that always reads true 16:45:00, which shows as 17:00:00.
-struct Fixture {
-    ScriptedTime time;
-    std::unique_ptr<Form1> form;
-    QLabel* label = nullptr;
-    QTimer* timer = nullptr;
-
-    Fixture() {
-        time.repeatSteadyReading = true;
-        time.steadyReading = 60300.0F;
-        form = std::make_unique<Form1>(time);
-        label = form->findChild<QLabel*>(QStringLiteral("Label1"));
-        timer = form->findChild<QTimer*>(QStringLiteral("Timer1"));
-    }
-
-    void showLoaded() {
-        form->Load();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    }
-
-    // What the timer does when it expires, without waiting a second for it.
-    void tick() { QVERIFY(QMetaObject::invokeMethod(timer, "timeout")); }
-};
-
 // Hands every widget created while it lives the application palette it was given, as a desktop
 // theme does, and puts the previous one back.
 class PaletteGuard {

@@ -5,15 +5,12 @@
 #include <malloc.h>
 
 #include <QFile>
-#include <QLabel>
 #include <QTest>
-#include <QTimer>
 #include <cmath>
 #include <cstddef>
 #include <iterator>
-#include <memory>
 
-#include "app/Form1.h"
+#include "ClockWindow.h"
 #include "runtime/qt/QtTimeServices.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -21,7 +18,6 @@
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
-using velmora::app::Form1;
 using velmora::runtime::TimeServices;
 using velmora::runtime::TimeValue;
 
@@ -95,25 +91,24 @@ private slots:
 };
 
 void TestLongRun::manyTicksDoNotGrowTheHeap() {
-    SteppingClock clock;
-    Form1 form(clock);
-    auto* timer = form.findChild<QTimer*>(QStringLiteral("Timer1"));
-    auto* label = form.findChild<QLabel*>(QStringLiteral("Label1"));
-    QVERIFY(timer && label);
-    form.Load();
+    velmora::testing::ClockWindow<SteppingClock> window;
+    QVERIFY(window.timer && window.label);
+    window.form->Load();
     // The ticks are driven from here; the timer's own would only add a few.
-    timer->stop();
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    window.timer->stop();
+    window.show();
 
     std::size_t heapAfterWarmUp = 0;
     long residentAfterWarmUp = 0;
     for (long tick = 1; tick <= kTicks; ++tick) {
-        // What the timer does when it expires.
-        QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
-        clock.advance();
+        window.tick();
+        // A failed tick fails every one after it: one report is enough.
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        window.time.advance();
         if (tick % kTicksPerPass == 0) {
-            form.resize(kSizes[(tick / kTicksPerPass) % std::size(kSizes)]);
+            window.form->resize(kSizes[(tick / kTicksPerPass) % std::size(kSizes)]);
             QCoreApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
@@ -128,9 +123,10 @@ void TestLongRun::manyTicksDoNotGrowTheHeap() {
           kTicks, heapAfterWarmUp, kWarmUpTicks, heapAtEnd, residentAfterWarmUp, residentAtEnd);
 
     // The last tick read one second before where the clock stands now, outside the skew window.
-    const int lastReading = static_cast<int>(clock.secondsSinceMidnight()) - 1;
+    const int lastReading = static_cast<int>(window.time.secondsSinceMidnight()) - 1;
     QVERIFY(lastReading < 9 * 3600 || lastReading > 18 * 3600);
-    QCOMPARE(label->text().toStdString(), clock.timeText(TimeValue::fromSecondsOfDay(lastReading)));
+    QCOMPARE(window.label->text().toStdString(),
+             window.time.timeText(TimeValue::fromSecondsOfDay(lastReading)));
     QVERIFY2(heapAtEnd <= heapAfterWarmUp + kAllowedGrowth,
              qPrintable(QStringLiteral("the heap grew by %1 bytes")
                             .arg(static_cast<qint64>(heapAtEnd - heapAfterWarmUp))));

@@ -1,16 +1,14 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProcess>
 #include <QTest>
-#include <QTimer>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <tuple>
 
-#include "app/Form1.h"
-#include "fakes/ScriptedTime.h"
+#include "ClockWindow.h"
+#include "MessageBoxWatcher.h"
 #include "runtime/Failure.h"
 #include "runtime/qt/Application.h"
 #include "runtime/qt/Translation.h"
@@ -20,6 +18,9 @@ using velmora::runtime::FailureKind;
 using velmora::runtime::TimeServices;
 using velmora::runtime::qt::ApplicationTranslation;
 using velmora::runtime::qt::messagesLocale;
+using velmora::testing::ClockWindow;
+using velmora::testing::loadedClockWindow;
+using velmora::testing::MessageBoxWatcher;
 using velmora::testing::ScriptedTime;
 
 namespace {
@@ -37,18 +38,9 @@ QString describedLabel(Form1& form) {
 // The text of the failure box shown while `show` runs; the box is accepted at once.
 template <class Show>
 QString failureBoxText(Show show) {
-    QString text;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            text = box->text();
-            box->accept();
-        }
-    });
-    poll.start();
+    MessageBoxWatcher watcher;
     show();
-    return text;
+    return watcher.text;
 }
 
 }  // namespace
@@ -133,26 +125,21 @@ void TestTranslation::textsFollowTheLanguage() {
     const ApplicationTranslation translation{QLocale(locale)};
     QCOMPARE(translation.language(), language);
 
-    ScriptedTime time;
-    time.repeatSteadyReading = true;
-    time.steadyReading = 60300.0F;
     {
-        Form1 form(time);
-        form.Load();
-        form.show();
-        QCOMPARE(describedLabel(form), description);
+        ClockWindow<> clock;
+        clock.showLoaded();
+        QCOMPARE(describedLabel(*clock.form), description);
     }
 
+    // The clock fails at its first reading, so the program's start-up puts up the failure box.
     auto& application = static_cast<velmora::runtime::qt::Application&>(*qApp);
+    ScriptedTime time;
     time.failingOperation = "secondsSinceMidnight";
     time.failureKind = FailureKind::Overflow;
     int status = 0;
     const QString failed = failureBoxText([&] {
-        status = velmora::runtime::qt::runStartupForm(application, time, [](TimeServices& clock) {
-            auto form = std::make_unique<Form1>(clock);
-            form->Load();
-            return std::unique_ptr<QWidget>(std::move(form));
-        });
+        status = velmora::runtime::qt::runStartupForm(
+            application, time, [](TimeServices& clock) { return loadedClockWindow(clock); });
     });
     QCOMPARE(status, velmora::runtime::qt::kFailureExitCode);
     QCOMPARE(failed,
@@ -168,26 +155,23 @@ void TestTranslation::textsFollowTheLanguage() {
 // Arabic turns the application right to left, so that the failure box reads from the right; the
 // clock window places its label by coordinates and must look exactly as it does in English.
 void TestTranslation::rightToLeftLanguageLeavesTheWindowAsItIs() {
-    ScriptedTime time;
-    time.repeatSteadyReading = true;
-    time.steadyReading = 60300.0F;
-    // The label's place and the window's picture after a tick.
-    const auto drawn = [&time] {
-        Form1 form(time);
-        form.Load();
-        form.show();
-        QMetaObject::invokeMethod(form.findChild<QTimer*>(QStringLiteral("Timer1")), "timeout");
-        const QLabel* label = form.findChild<QLabel*>(QStringLiteral("Label1"));
-        return std::make_pair(label->geometry(), form.grab().toImage());
+    // The label's place and the window's picture after a tick, and whether the tick read the
+    // clock (a picture without the time would compare equal just as well).
+    const auto drawn = [] {
+        ClockWindow<> clock;
+        clock.showLoaded();
+        clock.tick();
+        return std::make_tuple(clock.label->geometry(), clock.form->grab().toImage(),
+                               !clock.time.calls.empty());
     };
     const auto english = drawn();
-    QVERIFY(!time.calls.empty());
+    QVERIFY(std::get<2>(english));
     {
         const ApplicationTranslation arabic{QLocale(QStringLiteral("ar_EG"))};
         QCOMPARE(QGuiApplication::layoutDirection(), Qt::RightToLeft);
         const auto rightToLeft = drawn();
-        QCOMPARE(rightToLeft.first, english.first);
-        QVERIFY2(rightToLeft.second == english.second,
+        QCOMPARE(std::get<0>(rightToLeft), std::get<0>(english));
+        QVERIFY2(std::get<1>(rightToLeft) == std::get<1>(english),
                  "the window is drawn differently under a right-to-left language");
     }
     QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
@@ -240,9 +224,8 @@ int main(int argc, char* argv[]) {
     velmora::runtime::qt::Application application(argc, argv);
     if (argc == 2 && std::strcmp(argv[1], kDescribeArgument) == 0) {
         const ApplicationTranslation translation(messagesLocale());
-        ScriptedTime time;
-        Form1 form(time);
-        std::printf("%s\n", describedLabel(form).toUtf8().constData());
+        ClockWindow<> clock;
+        std::printf("%s\n", describedLabel(*clock.form).toUtf8().constData());
         return 0;
     }
     TestTranslation test;

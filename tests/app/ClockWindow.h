@@ -1,0 +1,78 @@
+#pragma once
+
+// The clock window as the window tests drive it: Form1 on time services the test owns, with the
+// label and the timer it finds by their names. Tests tick it themselves, at once, rather than
+// wait a second for the timer, so that each decides exactly what every tick reads.
+
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+#include "app/Form1.h"
+#include "fakes/ScriptedTime.h"
+
+namespace velmora::testing {
+
+// True 16:45:00, inside the skew window, which shows as 17:00:00.
+constexpr float kSkewedReading = 60300.0F;
+
+// `Time` is the window's clock; a scripted one reads kSkewedReading at every tick unless the test
+// scripts it otherwise. The time services outlive the window, which reads them to its end.
+template <class Time = ScriptedTime>
+struct ClockWindow {
+    static_assert(std::is_base_of_v<runtime::TimeServices, Time>);
+
+    Time time;
+    std::unique_ptr<app::Form1> form;
+    QLabel* label = nullptr;
+    QTimer* timer = nullptr;
+
+    ClockWindow() {
+        if constexpr (std::is_same_v<Time, ScriptedTime>) {
+            time.repeatSteadyReading = true;
+            time.steadyReading = kSkewedReading;
+        }
+        form = std::make_unique<app::Form1>(time);
+        label = form->findChild<QLabel*>(QStringLiteral("Label1"));
+        timer = form->findChild<QTimer*>(QStringLiteral("Timer1"));
+    }
+
+    // Shown on the screen, for what is drawn and what a screen reader finds.
+    void show() {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void showLoaded() {
+        form->Load();
+        show();
+    }
+
+    // What the timer does when it expires.
+    void tick() { QVERIFY(QMetaObject::invokeMethod(timer, "timeout")); }
+
+    // The tick at true `secondsSinceMidnight`, inside or outside the skew window.
+    void tickAt(float secondsSinceMidnight) {
+        static_assert(std::is_same_v<Time, ScriptedTime>, "only a scripted clock is set");
+        time.steadyReading = secondsSinceMidnight;
+        time.now = runtime::TimeValue::fromSecondsOfDay(static_cast<int>(secondsSinceMidnight));
+        tick();
+    }
+};
+
+// The window as the program's start-up builds it, for runStartupForm: made on `services`, given
+// to `prepare` (which may resize it, or throw as a failing start-up would), then loaded.
+inline std::unique_ptr<QWidget> loadedClockWindow(
+    runtime::TimeServices& services, const std::function<void(app::Form1&)>& prepare = {}) {
+    auto form = std::make_unique<app::Form1>(services);
+    if (prepare) {
+        prepare(*form);
+    }
+    form->Load();
+    return form;
+}
+
+}  // namespace velmora::testing
