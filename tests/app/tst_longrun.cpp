@@ -1,6 +1,7 @@
-// A clock is left running for weeks. This drives the real window through a million ticks on a
-// clock that moves one second per tick, so that it passes both ends of the skew window and
-// midnight many times, and compares the heap in use after a warm-up with the heap at the end.
+// A clock is left running for weeks. This drives the real window through about a million ticks on
+// a clock that moves one second per tick, so that it passes both ends of the skew
+// window and midnight ten times, and compares the heap in use after a warm-up with the heap at the
+// end, two ticks that show the same time at the same window size.
 
 #include <malloc.h>
 
@@ -23,8 +24,13 @@ using velmora::runtime::TimeValue;
 
 namespace {
 
-constexpr long kTicks = 1'000'000;
-constexpr long kWarmUpTicks = 20'000;
+// The warm-up runs the clock through a whole day and on to 19:33:20, outside the skew window, so
+// that the toolkit's caches of the glyphs drawn have met every time a day shows; the run ends ten
+// whole days later. What the window holds depends on what it has shown (the caption's glyph images
+// are kept, within a bound, for the characters drawn at the present size), so the two ticks
+// compared show the same times at the same sizes before them.
+constexpr long kWarmUpTicks = 128'000;
+constexpr long kTicks = kWarmUpTicks + 10L * 86'400;
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer's allocator replaces the one that mallinfo2 reports on; it keeps its own count of
@@ -45,7 +51,8 @@ constexpr long kTicksPerPass = 1000;
 constexpr QSize kSizes[] = {{662, 598}, {1600, 300}, {300, 900}, {120, 80}};
 constexpr long kTicksPerCycle = kTicksPerPass * static_cast<long>(std::size(kSizes));
 static_assert(kTicks % kTicksPerCycle == 0 && kWarmUpTicks % kTicksPerCycle == 0);
-// A leak of the smallest block at every tick would be some 16 MB by the end.
+static_assert((kTicks - kWarmUpTicks) % TimeValue::kSecondsPerDay == 0);
+// A leak of the smallest block at every tick would be some 14 MB by the end.
 constexpr std::size_t kAllowedGrowth = 256 * 1024;
 
 // The system's composition and locale text on a clock that advances one second at every tick
