@@ -1,6 +1,7 @@
 #include "runtime/qt/Application.h"
 
 #include <QMessageBox>
+#include <QThread>
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +28,11 @@ void Application::handOver(std::exception_ptr failure) noexcept {
     // consequence.
     if (!failure_) {
         failure_ = std::move(failure);
-        exit(kFailureExitCode);
+        // Asked with no event loop running (a failing Load), exit() would still mark the thread
+        // as quitting, and the next loop, the failure box's own, would end before it showed.
+        if (QThread::currentThread()->loopLevel() > 0) {
+            exit(kFailureExitCode);
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "MessageBoxWatcher.h"
 #include "runtime/Failure.h"
 #include "runtime/qt/Application.h"
+#include "runtime/qt/Handlers.h"
 
 using velmora::app::Form1;
 using velmora::runtime::Failure;
@@ -79,6 +80,8 @@ private slots:
     void failureEndsTheProgramWithItsMessage_data();
     void failureEndsTheProgramWithItsMessage();
     void timerStopsBeforeTheMessageBox();
+    void tickFailureStopsWhereTheRuntimeCallsTheTick();
+    void loadFailureIsReportedWithoutShowingTheWindow();
     void cleanCloseEndsWithZero();
 
 private:
@@ -201,6 +204,48 @@ void TestErrorPath::timerStopsBeforeTheMessageBox() {
     QVERIFY2(formGoneWhenShown, "the window was closed before its failure was shown");
     QCOMPARE(callsWhenShown, std::size_t{3});
     QCOMPARE(callsWhenClosing, callsWhenShown);
+}
+
+// Raised straight from the timer, a failing tick would carry its failure back out through the
+// signal's dispatch; the runtime's guard keeps it from there and hands it to the application.
+void TestErrorPath::tickFailureStopsWhereTheRuntimeCallsTheTick() {
+    velmora::testing::ClockWindow<> window;
+    window.time.failingOperation = "secondsSinceMidnight";
+    window.time.failureKind = FailureKind::Overflow;
+    window.form->Load();
+
+    QVERIFY_THROWS_NO_EXCEPTION(emit window.timer->timeout({}));
+
+    const std::exception_ptr failure = application_->takeFailure();
+    QVERIFY2(failure, "the failure reached the application");
+    QVERIFY_THROWS_EXCEPTION(Failure, std::rethrow_exception(failure));
+}
+
+// A Load that fails hands its failure over as a tick's would; the runtime reports it before it
+// shows the window or runs the event loop, which would otherwise wait for a close that never
+// comes.
+void TestErrorPath::loadFailureIsReportedWithoutShowingTheWindow() {
+    ScriptedTime time;
+    time.repeatSteadyReading = true;
+    time.steadyReading = kInsideWindow;
+    MessageBoxWatcher watcher;
+    StandardErrorCapture standardError;
+
+    const int status = runStartupForm(*application_, time, [&](TimeServices& services) {
+        auto form =
+            loadedClockWindow(services, [](Form1& made) { made.setAttribute(Qt::WA_QuitOnClose); });
+        velmora::runtime::qt::runHandler([] { throw Failure(FailureKind::Overflow, "loading"); });
+        // Were the window run after all, this would end it, with status 0, after it ticked.
+        QTimer::singleShot(3000, form.get(), &QWidget::close);
+        return form;
+    });
+
+    QCOMPARE(status, velmora::runtime::qt::kFailureExitCode);
+    QVERIFY2(standardError.text().contains(QStringLiteral("velmora: Overflow while loading")),
+             "the failure is written to standard error");
+    QVERIFY2(watcher.text.contains(QStringLiteral("Overflow while loading")),
+             qPrintable(watcher.text));
+    QVERIFY2(time.calls.empty(), "the window never ran, so it never ticked");
 }
 
 void TestErrorPath::cleanCloseEndsWithZero() {
