@@ -53,8 +53,8 @@ Form1::Form1(runtime::TimeServices& time, QWidget* parent)
            twipsToPixels(kClientHeight, dpiY, "sizing the window"));
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    // A precise timer keeps to 1000 ms without drifting; a coarse one shifts its phase onto
-    // whole seconds and has been seen to skip a displayed second doing so.
+    // Each tick is aimed to the millisecond just after a whole second of the wall clock; a coarse
+    // timer may fire up to 5 % early or late and land before the second it was aimed at.
     Timer1->setTimerType(Qt::PreciseTimer);
     runtime::qt::connectTimerHandler(*Timer1, *this, [this] { Timer1_Timer(); });
 
