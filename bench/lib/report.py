@@ -51,7 +51,8 @@ REPAINT_CLOCKS = (("velmora", "#d62728"), ("floor", "#1f77b4"), ("xclock", "#2ca
 
 
 class ReportError(Exception):
-    """A data file that the report cannot read; the message names the file and line."""
+    """A run's data that the report cannot read, or a plot it cannot draw; the message says
+    which file, and for data which line."""
 
 
 def awk_number(value):
@@ -308,7 +309,7 @@ def interval_stats(times):
     """Return the repaints' count, mean interval, drift, span in seconds and odd intervals.
 
     The drift is the last repaint's offset from a whole number of seconds after the first; an odd
-    interval is one outside 500 to 1500 ms.
+    interval is one outside 500 to 1500 ms. A single repaint has no interval, and shows as zeros.
     """
     if len(times) < 2:
         return ["0"] * 5
