@@ -21,8 +21,8 @@
 # rounds,instructions,repaints (a subset, e.g. for a one-off measurement; needs --out), and
 # --velmora/--floor/--probe PATH to use executables already built instead of building them.
 #
-# Exits 3 after writing the report when the run is contaminated: xclock, whose tick costs well
-# under 0.5 ms of CPU on an idle machine, measured more than that at the default size.
+# Exits 3 after writing the report when the run is contaminated: xclock, whose tick costs little
+# CPU on an idle machine, measured more than bench/lib/report.py allows at the default size.
 set -euo pipefail
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bench_dir=$source_dir/bench
@@ -207,22 +207,16 @@ if has_phase repaints; then
     done
 fi
 
-# The guard: xclock draws its text in the X server and costs 0.14 to 0.21 ms of its own CPU per
-# tick on an idle machine of this kind; far more means that something else ran meanwhile and no
-# figure of this run can be trusted.
-contaminated=$(awk '$2 == "xclock" && $3 == "cpu_client_default" && $4 > 500 {
-        printf "%sround %d: %.3f ms", (n++ ? "; " : ""), $1, $4 / 1000 }' "$results")
-if [[ -n $contaminated ]]; then
-    {
-        echo "*****************************************************************************"
-        echo "CONTAMINATED RUN: xclock's CPU per tick at the default size exceeded 0.5 ms"
-        echo "($contaminated). Something else ran on the machine; do not trust these figures."
-        echo "*****************************************************************************"
-    } >&2
-fi
-
-"$bench_dir/lib/report.sh" "$out" "$began" "$SECONDS" "$rounds" "$smoke" "$note" "$contaminated"
+# The report holds the guard's threshold: when xclock's CPU per tick in this run's rounds shows
+# that something else ran meanwhile, it prints a banner, heads the report with it and exits with
+# 3 (a smoke run only warns).
+report_args=(--began "$began" --seconds "$SECONDS" --rounds "$rounds" --note="$note"
+    --guard "$results")
+if ((smoke)); then report_args+=(--smoke); fi
+status=0
+"$bench_dir/lib/report.py" "$out" "${report_args[@]}" || status=$?
+((status == 0 || status == 3)) || exit "$status"
 echo "wrote $out/benchmarks.md in ${SECONDS}s"
-if [[ -n $contaminated ]] && ((!smoke)); then
+if ((status == 3)); then
     exit 3
 fi

@@ -1,0 +1,789 @@
+#!/usr/bin/env python3
+"""Turn a benchmark run's raw figures into DIR/benchmarks.md and its plots in DIR/images/.
+
+The report gives medians with ranges, ratios to the floor, instructions per tick before and now,
+the phase of each repaint after the wall clock's second, the goals and how far each is met, the
+machine, and the findings kept in bench/findings.md. Sections whose phase did not run are left
+out. It also holds the run's guard: when xclock's CPU per tick shows that something else ran
+during the rounds, it says so on standard error and at the head of the report, and exits with
+status 3 (a smoke run only warns).
+
+    report.py DIR --began TEXT --seconds N --rounds N [--smoke] [--note TEXT] [--guard FILE]
+
+Regenerating a report from a run's data files takes the header's figures: for instance
+`report.py docs --began '2026-12-12 18:24 UTC' --seconds 1490 --rounds 3`.
+"""
+
+import argparse
+import collections
+import functools
+import math
+import os
+import platform
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+BENCH_DIR = Path(__file__).resolve().parent.parent
+
+# xclock draws its text in the X server and costs 0.14 to 0.21 ms of its own CPU per tick on an
+# idle machine of this kind; far more means that something else ran meanwhile and no figure of the
+# run can be trusted. In microseconds per tick, the unit of the results file.
+CONTAMINATION_US = 500
+IDLE_XCLOCK = "0.14 to 0.21 ms"
+CONTAMINATED_STATUS = 3
+
+# The goals' targets: Velmora's wake-ups may exceed the floor's by 2 % (over 30 s a count of about
+# 90 moves by one with where the window starts), memory by 5 %, start-up by 10 %.
+WAKE_MARGIN = 1.02
+SCALE_LIMIT = 1.3
+XCLOCK_LIMIT = 2
+XCLOCK_BIG_LIMIT = 1
+MEMORY_MARGIN = 1.05
+START_MARGIN = 1.1
+DRIFT_LIMIT_MS = 3
+
+# The repaint lanes' clocks and their colours in the plot, in the report's order.
+REPAINT_CLOCKS = (("velmora", "#d62728"), ("floor", "#1f77b4"), ("xclock", "#2ca02c"))
+
+
+class ReportError(Exception):
+    """A run's data that the report cannot read, or a plot it cannot draw; the message says
+    which file, and for data which line."""
+
+
+def awk_number(value):
+    """Return VALUE as awk prints a computed number: whole numbers as integers, the rest to six
+    significant digits.
+
+    The report's intermediate figures (totals, ratios, medians of an even count, the plots' data)
+    have always gone through that rounding, and every report in the repository was written with
+    it; rounding the same way keeps those reports reproducible from their data files.
+    """
+    if value == int(value):
+        return str(int(value))
+    return "%.6g" % value
+
+
+def parse_number(text, where):
+    """Return TEXT as a float, or raise an error that points at WHERE in the data."""
+    try:
+        value = float(text)
+    except ValueError:
+        value = math.nan
+    if not math.isfinite(value):
+        raise ReportError(f"{where}: '{text}' is not a number")
+    return value
+
+
+def read_results(path):
+    """Return the rows (round, candidate, key, value text) of a results file, in file order.
+
+    Each line holds one figure of one round. A line of another shape means a damaged file, whose
+    report would be silently wrong, so it stops the report. A missing file is a run whose rounds
+    did not run: no rows.
+    """
+    if not path.exists():
+        return []
+    rows = []
+    for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+        where = f"{path}:{number}"
+        fields = line.split()
+        if len(fields) != 4 or not fields[0].isdigit():
+            raise ReportError(f"{where}: expected 'ROUND CANDIDATE KEY VALUE', got '{line}'")
+        parse_number(fields[3], where)
+        rows.append(tuple(fields))
+    return rows
+
+
+def read_pairs(path):
+    """Return the (candidate, key, value) lines of an instructions file, comments left out.
+
+    Counts and ticks must be numbers: instructions per tick divides one by the other.
+    """
+    lines = []
+    for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+        if line.startswith("#"):
+            continue
+        fields = line.split()
+        if len(fields) != 3:
+            raise ReportError(f"{path}:{number}: expected 'CANDIDATE KEY VALUE', got '{line}'")
+        if fields[1].startswith(("instructions_", "ticks_")):
+            parse_number(fields[2], f"{path}:{number}")
+        lines.append(tuple(fields))
+    return lines
+
+
+def has_data(path):
+    """Say whether a phase wrote PATH: a phase that did not run leaves it missing or empty."""
+    return path.exists() and path.stat().st_size > 0
+
+
+def contamination(rows):
+    """Return the rounds in which xclock cost more than the guard allows, as the report and the
+    banner name them, or "" for a clean run."""
+    return "; ".join(
+        "round %d: %.3f ms" % (int(rnd), float(value) / 1000)
+        for rnd, name, key, value in rows
+        if name == "xclock" and key == "cpu_client_default" and float(value) > CONTAMINATION_US)
+
+
+def derived_rows(rows):
+    """Return the figures computed from each round's own: totals, scales and the goals' ratios.
+
+    A total is a client's CPU plus its X server's in the same run, and each goal's ratio is taken
+    between figures of the same round, so that what the machine did in that round weighs on both
+    sides; the medians are then taken over these per-round figures.
+    """
+    sums = collections.defaultdict(float)
+    for rnd, name, key, value in rows:
+        if re.match(r"cpu_(client|server)_", key):
+            total = re.sub(r"_(client|server)", "_total", key, count=1)
+            sums[rnd, name, total] += float(value)
+    totals = [(r, n, k, awk_number(s)) for (r, n, k), s in sums.items()]
+
+    by_run = {(r, n, k): v for r, n, k, v in totals}
+    scales = []
+    for (rnd, name, key), default in by_run.items():
+        if key == "cpu_total_default" and float(default) > 0:
+            maximised = float(by_run.get((rnd, name, "cpu_total_max"), 0))
+            scales.append((rnd, name, "scale", awk_number(maximised / float(default))))
+
+    # Later lines win, as a total or a scale would over a figure of the same name.
+    figures = {(r, n, k): v for r, n, k, v in rows + totals + scales}
+    goals = []
+    ratios = (
+        ("wake_default", "velmora wakeups_default", "floor wakeups_default"),
+        ("wake_max", "velmora wakeups_max", "floor wakeups_max"),
+        ("scale", "velmora cpu_total_max", "velmora cpu_total_default"),
+        ("xclock_default", "velmora cpu_total_default", "xclock cpu_total_default"),
+        ("big_max", "velmora cpu_total_max", "xclock-big cpu_total_max"),
+    )
+    for rnd in dict.fromkeys(r for r, _, _, _ in rows + totals + scales):
+        for goal, over, under in ratios:
+            x = figures.get((rnd, *over.split()))
+            y = figures.get((rnd, *under.split()))
+            if x is not None and y is not None and float(y) > 0:
+                goals.append((rnd, "goal", goal, awk_number(float(x) / float(y))))
+    return totals + scales + goals
+
+
+def medians(rows):
+    """Return {(candidate, key): (median, min, max)} over the rounds, each as text.
+
+    The extremes and an odd count's median keep the text that was measured; only the mean of an
+    even count's middle pair is computed.
+    """
+    groups = collections.defaultdict(list)
+    for _, name, key, value in rows:
+        groups[name, key].append(value)
+    figures = {}
+    for group, values in groups.items():
+        values.sort(key=float)
+        n = len(values)
+        if n % 2:
+            middle = values[n // 2]
+        else:
+            middle = awk_number((float(values[n // 2 - 1]) + float(values[n // 2])) / 2)
+        figures[group] = (middle, values[0], values[-1])
+    return figures
+
+
+class Figures:
+    """The medians and ranges of a run, with the formats that the report shows them in."""
+
+    def __init__(self, table):
+        self.table = table
+
+    def get(self, name, key, which=0):
+        """Return the median (WHICH 0), min (1) or max (2) as text, or None when not measured."""
+        entry = self.table.get((name, key))
+        return entry[which] if entry else None
+
+    def cell(self, name, key, conv):
+        """Return "median (min-max)" of one figure in the form CONV names."""
+        m, lo, hi = self.table.get((name, key), (None, None, None))
+        if m is None:
+            return "-"
+        show = {"ms": ms, "mib": mib}.get(conv) or (lambda v: num(v, conv))
+        return f"{show(m)} ({show(lo)}-{show(hi)})"
+
+    def ratio(self, key):
+        """Return Velmora's median over the floor's for KEY."""
+        return quotient(self.get("velmora", key), self.get("floor", key))
+
+    def span(self, name, key, fmt):
+        """Return "min-max" of one figure."""
+        lo, hi = self.get(name, key, 1), self.get(name, key, 2)
+        return "-" if lo is None else f"{num(lo, fmt)}-{num(hi, fmt)}"
+
+
+def num(value, fmt):
+    """Return VALUE (text or None) in printf format FMT, or "-" when it was not measured."""
+    return "-" if value is None else fmt % float(value)
+
+
+def ms(value):
+    """Return microseconds VALUE in milliseconds."""
+    return "-" if value is None else "%.3f" % (float(value) / 1000)
+
+
+def mib(value):
+    """Return kB VALUE in MiB."""
+    return "-" if value is None else "%.1f" % (float(value) / 1024)
+
+
+def millions(value):
+    """Return VALUE in millions, with the unit."""
+    return "-" if value is None else "%.2f M" % (float(value) / 1e6)
+
+
+def quotient(a, b):
+    """Return A / B to two decimals, or "-" when either is missing or B is zero."""
+    if a is None or b is None or float(b) == 0:
+        return "-"
+    return "%.2f" % (float(a) / float(b))
+
+
+def percent_over(a, b):
+    """Return how far A is above B, in per cent with its sign."""
+    if a is None or b is None or float(b) == 0:
+        return "-"
+    return "%+.1f %%" % ((float(a) / float(b) - 1) * 100)
+
+
+def verdict(value, test):
+    """Return a goal's verdict: whether TEST holds of VALUE, or "not measured" without it."""
+    if value is None:
+        return "not measured"
+    return "met" if test(float(value)) else "missed"
+
+
+def per_tick(pairs, name, size):
+    """Return NAME's instructions per tick at SIZE as text, or None when it was not counted."""
+    instructions, ticks = 0.0, None
+    for who, key, value in pairs or []:
+        if who == name and key == f"instructions_{size}":
+            instructions = float(value)
+        if who == name and key == f"ticks_{size}":
+            ticks = float(value)
+    if ticks is None or ticks <= 0:
+        return None
+    return "%.0f" % (instructions / ticks)
+
+
+def repaint_times(path):
+    """Return each repaint's (whole seconds as text, ms after that second) from a probe's file.
+
+    The fraction of the seconds since the epoch is read as text, so that no precision is lost to
+    a float of some 1.8e9 seconds.
+    """
+    times = []
+    for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+        fields = line.split()
+        if not fields or not re.fullmatch(r"\d+(\.\d+)?", fields[0]):
+            raise ReportError(f"{path}:{number}: expected seconds since the epoch, got '{line}'")
+        seconds, _, fraction = fields[0].partition(".")
+        times.append((seconds, awk_number(int((fraction + "000000")[:6]) / 1000)))
+    return times
+
+
+def phase_stats(times):
+    """Return the phase's median, 99th percentile (nearest rank) and worst, as text."""
+    values = sorted(float(phase) for _, phase in times)
+    n = len(values)
+
+    def rank(q):
+        p = int(q * n)
+        if p < q * n:
+            p += 1
+        return values[max(p, 1) - 1]
+
+    return ["%.2f" % v for v in (rank(0.5), rank(0.99), values[-1])]
+
+
+def interval_stats(times):
+    """Return the repaints' count, mean interval, drift, span in seconds and odd intervals.
+
+    The drift is the last repaint's offset from a whole number of seconds after the first; an odd
+    interval is one outside 500 to 1500 ms. A single repaint has no interval, and shows as zeros.
+    """
+    if len(times) < 2:
+        return ["0"] * 5
+    s0 = float(times[0][0])
+    t0 = prev = float(times[0][1])
+    total, odd = 0.0, 0
+    for seconds, phase in times[1:]:
+        t = (float(seconds) - s0) * 1000 + float(phase)
+        d = t - prev
+        total += d
+        odd += d < 500 or d > 1500
+        prev = t
+    off = prev - t0 - int((prev - t0) / 1000 + 0.5) * 1000
+    return ["%d" % len(times), "%.3f" % (total / (len(times) - 1)), "%.2f" % off,
+            "%.0f" % ((prev - t0) / 1000), "%d" % odd]
+
+
+def gnuplot(script):
+    """Run gnuplot on SCRIPT; a plot it cannot draw stops the report, as a report without its
+    plot would be silently incomplete. gnuplot has said why on standard error."""
+    output = re.search(r'set output "(.*)"', script).group(1)
+    try:
+        done = subprocess.run(["gnuplot"], input=script, text=True, check=False)
+    except OSError as error:
+        raise ReportError(f"cannot run gnuplot: {error}") from None
+    if done.returncode != 0:
+        raise ReportError(f"gnuplot could not draw {output} (status {done.returncode})")
+
+
+def plot_cost(figures, candidates, images, tmp):
+    """Draw CPU per tick, split into the client and its X server at both sizes, and wake-ups."""
+    data = tmp / "plot.dat"
+    lines = []
+    for name in candidates:
+        cpu = [awk_number(float(figures.get(name, key) or 0) / 1000)
+               for key in ("cpu_client_default", "cpu_server_default", "cpu_client_max",
+                           "cpu_server_max")]
+        counts = [figures.get(name, key) or ""
+                  for key in ("wakeups_default", "wakeups_max", "polls_default")]
+        lines.append(" ".join([name] + cpu + counts) + "\n")
+    data.write_text("".join(lines), encoding="utf-8")
+    gnuplot(f"""set terminal pngcairo size 1400,500 font "Liberation Sans,11"
+set output "{images}/benchmarks-cost.png"
+set multiplot layout 1,2
+set style fill solid 0.85 border -1
+set boxwidth 0.9
+set grid ytics
+set key top left
+set xrange [-1:3 * {len(candidates)} - 1]
+set yrange [0:*]
+set title "CPU per tick, ms: default size (red), maximised 3840 x 2160 (blue)"
+plot "{data}" using (3 * $0):($2 + $3) with boxes lc rgb "#ff9896" title "X server, default", \\
+     '' using (3 * $0):2 with boxes lc rgb "#d62728" title "client, default", \\
+     '' using (3 * $0 + 1):($4 + $5) with boxes lc rgb "#aec7e8" title "X server, maximised", \\
+     '' using (3 * $0 + 1):4 with boxes lc rgb "#1f77b4" title "client, maximised", \\
+     '' using (3 * $0 + 0.5):(NaN):xtic(1) notitle
+set style data histograms
+set style histogram clustered gap 1
+set xrange [*:*]
+set key top right
+set offsets graph 0, graph 0, graph 0.3, 0
+set title "Wake-ups per second (1 is the floor of a once-a-second clock)"
+set yrange [0:*]
+plot "{data}" using 6:xtic(1) title "context switches, default size" lc rgb "#2ca02c", \\
+     '' using 7 title "context switches, maximised" lc rgb "#17becf", \\
+     '' using 8 title "poll returns (strace), default size" lc rgb "#98df8a", \\
+     1 with lines dashtype 2 lc rgb "black" title "1 per second"
+unset multiplot
+""")
+
+
+def plot_repaints(repaints, images, tmp):
+    """Draw each repaint's phase after the second against the time since the first."""
+    plots = []
+    for name, colour in REPAINT_CLOCKS:
+        if name not in repaints:
+            continue
+        times = repaints[name]
+        t0 = float(times[0][0])
+        data = tmp / f"phase-{name}.dat"
+        data.write_text("".join(
+            f"{awk_number((float(s) - t0) + float(p) / 1000)} {p}\n" for s, p in times),
+            encoding="utf-8")
+        plots.append(f'"{data}" using 1:2 title "{name}" pt 7 ps 0.5 lc rgb "{colour}"')
+    gnuplot(f"""set terminal pngcairo size 1200,450 font "Liberation Sans,11"
+set output "{images}/benchmarks-repaints.png"
+set title "When each repaint reaches the X server: ms after the wall clock's second"
+set xlabel "seconds since the first repaint"
+set ylabel "ms after the second"
+set logscale y
+set yrange [0.1:1000]
+set grid ytics
+set key outside right
+plot {",".join(plots)}
+""")
+
+
+def plot_instructions(now, before, images, tmp):
+    """Draw instructions per tick, before and now, of Velmora and the floor at both sizes."""
+    data = tmp / "instructions.dat"
+
+    def millions_or_nan(pairs, name, size):
+        value = per_tick(pairs, name, size)
+        return "NaN" if value is None else awk_number(float(value) / 1e6)
+
+    data.write_text("".join(
+        f"{name}-{size} {millions_or_nan(before, name, size)} {millions_or_nan(now, name, size)}\n"
+        for name in ("velmora", "floor") for size in ("default", "max")), encoding="utf-8")
+    if before is not None:
+        bars = (f"'{data}' using 2:xtic(1) title 'before' lc rgb '#c7c7c7', "
+                "'' using 3 title 'this run' lc rgb '#d62728'")
+    else:
+        bars = f"'{data}' using 3:xtic(1) title 'this run' lc rgb '#d62728'"
+    gnuplot(f"""set terminal pngcairo size 800,400 font "Liberation Sans,11"
+set output "{images}/benchmarks-instructions.png"
+set title "Instructions per tick, millions (callgrind, all threads)"
+set style data histograms
+set style histogram clustered gap 1
+set style fill solid 0.85 border -1
+set grid ytics
+set yrange [0:*]
+set key top left
+plot {bars}
+""")
+
+
+def package_version(package):
+    """Return an installed Debian package's version, or None when dpkg does not know it."""
+    try:
+        done = subprocess.run(["dpkg-query", "-W", "-f=${Version}", package],
+                              capture_output=True, text=True, check=False)
+    except OSError:
+        return None
+    return done.stdout if done.returncode == 0 else None
+
+
+def machine():
+    """Return the Machine section's lines: what ran the benchmarks, and how busy it was."""
+    model = ""
+    with open("/proc/cpuinfo", encoding="utf-8") as cpuinfo:
+        for line in cpuinfo:
+            if line.startswith("model name"):
+                model = (line.rstrip("\n").split(": ") + [""])[1]
+                break
+    memory = ""
+    with open("/proc/meminfo", encoding="utf-8") as meminfo:
+        for line in meminfo:
+            if "MemTotal" in line:
+                memory = "%.0f GiB" % (float(line.split()[1]) / 1048576)
+    cores = len(os.sched_getaffinity(0))
+    tools = ", ".join(f"{label} {package_version(package) or '?'}" for label, package in (
+        ("Qt", "libqt6core6"), ("Xvfb", "xvfb"), ("openbox", "openbox"),
+        ("x11-apps", "x11-apps"), ("valgrind", "valgrind")))
+    if shutil.which("gnome-clocks"):
+        tools += f", gnome-clocks {package_version('gnome-clocks') or ''}"
+    system = platform.freedesktop_os_release()["PRETTY_NAME"]
+    load = " ".join(Path("/proc/loadavg").read_text(encoding="utf-8").split(" ")[:3])
+    return [
+        f"- {model}, {cores} cores, {memory}, Linux {os.uname().release}",
+        f"- {system}; {tools}",
+        f"- load average when the run ended (1, 5, 15 min): {load}",
+    ]
+
+
+def results_section(figures, candidates):
+    """Return the table of every figure per candidate, with Velmora over the floor."""
+    rows = (
+        ("exec to window mapped, ms", "mapped_ms", "%.1f"),
+        ("exec to first paint of the time, ms", "painted_ms", "%.1f"),
+        ("VmRSS after 10 s, MiB", "rss_kb", "mib"),
+        ("Pss after 10 s, MiB", "pss_kb", "mib"),
+        ("wake-ups/s, default size", "wakeups_default", "%.2f"),
+        ("wake-ups/s, maximised", "wakeups_max", "%.2f"),
+        ("poll returns/s under strace", "polls_default", "%.2f"),
+        ("CPU per tick, client, default size, ms", "cpu_client_default", "ms"),
+        ("CPU per tick, X server, default size, ms", "cpu_server_default", "ms"),
+        ("CPU per tick, both, default size, ms", "cpu_total_default", "ms"),
+        ("CPU per tick, client, maximised, ms", "cpu_client_max", "ms"),
+        ("CPU per tick, X server, maximised, ms", "cpu_server_max", "ms"),
+        ("CPU per tick, both, maximised, ms", "cpu_total_max", "ms"),
+        ("maximised / default, both", "scale", "%.2f"),
+        ("maximised client width, px", "max_width", "%.0f"),
+    )
+    lines = [
+        "## Results",
+        "",
+        "Each candidate alone on its desktop; `xclock-big` is `xclock -digital -update 1 -render"
+        " -face",
+        "'Liberation Sans:pixelsize=768' -strftime '%H:%M:%S'`, text of Velmora's maximised size"
+        " drawn by",
+        "the X server.",
+        "",
+        "| figure |" + "".join(f" {name} |" for name in candidates) + " velmora / floor |",
+        "|---|" + "---|" * len(candidates) + "---|",
+    ]
+    for label, key, conv in rows:
+        cells = "".join(f" {figures.cell(name, key, conv)} |" for name in candidates)
+        lines.append(f"| {label} |{cells} {figures.ratio(key)} |")
+    lines += ["", "![CPU per tick and wake-ups per candidate](images/benchmarks-cost.png)", ""]
+    return lines
+
+
+def instructions_section(now, before, before_note):
+    """Return the table of instructions per tick, before and now, at both sizes."""
+
+    def first(name, key):
+        """The values of NAME's KEY, one a line, as the report has always listed them."""
+        return "\n".join(v for n, k, v in now if n == name and k == key)
+
+    ticks = next((v for _, k, v in now if k == "ticks_default"), "")
+    lines = [
+        "## Instructions per tick",
+        "",
+        f"Counted by callgrind over {ticks} ticks at each size, all threads of the client; they do"
+        " not depend",
+        "on the machine's load. A full run shows the same times in every run (libfaketime, spans"
+        " from",
+        "10:09:05 and 10:10:05); in this one Velmora's spans began at",
+        f"{first('velmora', 'shown_default')} at the default size and"
+        f" {first('velmora', 'shown_max')} maximised, the floor's at"
+        f" {first('floor', 'shown_default')} and {first('floor', 'shown_max')}.",
+    ]
+    if before_note:
+        lines.append(f'"Before" is {before_note}.')
+    lines += [
+        "",
+        "| size | Velmora before | Velmora now | floor before | floor now | Velmora / floor now |",
+        "|---|---|---|---|---|---|",
+    ]
+    for size in ("default", "max"):
+        label = "default size"
+        if size == "max":
+            width = [v for n, k, v in now if n == "velmora" and k == "max_width"]
+            height = [v for n, k, v in now if n == "velmora" and k == "max_height"]
+            label = f"maximised, {(width or [''])[-1]} x {(height or [''])[-1]}"
+        vb, vn = per_tick(before, "velmora", size), per_tick(now, "velmora", size)
+        fb, fn = per_tick(before, "floor", size), per_tick(now, "floor", size)
+        lines.append(f"| {label} | {millions(vb)} | {millions(vn)} | {millions(fb)} |"
+                     f" {millions(fn)} | {quotient(vn, fn)} |")
+    scale = quotient(per_tick(now, "velmora", "max"), per_tick(now, "velmora", "default"))
+    if before is not None:
+        before_scale = quotient(per_tick(before, "velmora", "max"),
+                                per_tick(before, "velmora", "default"))
+        scale += f" in instructions (before: {before_scale})"
+    else:
+        scale += " in instructions"
+    lines += [
+        "",
+        f"Velmora maximised / default size: {scale}.",
+        "",
+        "![Instructions per tick, before and now](images/benchmarks-instructions.png)",
+        "",
+    ]
+    return lines
+
+
+def repaints_section(phases, intervals):
+    """Return the table of when each clock's new second reaches the X server."""
+    lines = [
+        "## When the new second appears",
+        "",
+        "Each clock alone on its desktop at its default size: the wall-clock time (CLOCK_REALTIME)"
+        " at",
+        "which each repaint reached the X server (its first DAMAGE event), as ms after the whole"
+        " second.",
+        "The floor's timer keeps whatever phase it started with, by design; Velmora aims at each"
+        " second.",
+        "",
+        "| clock | repaints | phase, median, ms | p99, ms | worst, ms | mean interval, ms |"
+        " drift over the run, ms | intervals outside 500-1500 ms |",
+        "|---|---|---|---|---|---|---|---|",
+    ]
+    for name, _ in REPAINT_CLOCKS:
+        if name in phases:
+            count, mean, drift, _, odd = intervals[name]
+            median, p99, worst = phases[name]
+            lines.append(f"| {name} | {count} | {median} | {p99} | {worst} | {mean} | {drift} |"
+                         f" {odd} |")
+    lines += ["", "![Phase of each repaint after the second](images/benchmarks-repaints.png)", ""]
+    return lines
+
+
+def goals_section(figures, velmora_intervals):
+    """Return the table of the goals, each with Velmora's figure, its target and the verdict."""
+    velmora = functools.partial(figures.get, "velmora")
+    floor = functools.partial(figures.get, "floor")
+    goal = functools.partial(figures.get, "goal")
+
+    def ratio(key, fmt):
+        """A goal's ratio between figures of the same round: the median and the range."""
+        return f"{num(goal(key), fmt)} x ({figures.span('goal', key, fmt)})"
+
+    def at_most(value, limit):
+        """The verdict on a goal that VALUE stay at or under LIMIT."""
+        return verdict(value, lambda x: x <= limit)
+
+    def near_floor(key, margin):
+        """The verdict on a goal that Velmora's KEY stay within MARGIN times the floor's."""
+        if floor(key) is None:
+            return verdict(None, None)
+        return verdict(velmora(key), lambda x: x <= margin * float(floor(key)))
+
+    def above_floor(key, shown):
+        """Velmora's KEY as SHOWN, and how far above the floor's it is."""
+        return f"{shown(velmora(key))}, {percent_over(velmora(key), floor(key))} of the floor"
+
+    def in_ms(value):
+        return f"{num(value, '%.1f')} ms"
+
+    def in_mib(value):
+        return f"{mib(value)} MiB"
+
+    memory_target = "<= floor + %.0f %%" % ((MEMORY_MARGIN - 1) * 100)
+    start_target = "<= floor + %.0f %%" % ((START_MARGIN - 1) * 100)
+    drift, seconds = (velmora_intervals or [None] * 5)[2:4]
+    rows = []
+    for size, label in (("default", "default size"), ("max", "maximised")):
+        wake = f"wakeups_{size}"
+        rows.append((
+            f"wake-ups, {label}, against the floor",
+            f"{num(velmora(wake), '%.2f')}/s, floor {num(floor(wake), '%.2f')}/s:"
+            f" {ratio(f'wake_{size}', '%.3f')}",
+            f"not above the floor's (<= {WAKE_MARGIN:g} x)",
+            at_most(goal(f"wake_{size}"), WAKE_MARGIN)))
+    rows += [
+        ("CPU per tick, client + server, maximised / default size",
+         f"{num(goal('scale'), '%.2f')} ({figures.span('goal', 'scale', '%.2f')});"
+         f" floor {num(floor('scale'), '%.2f')}",
+         f"<= {SCALE_LIMIT:g}", at_most(goal("scale"), SCALE_LIMIT)),
+        ("CPU per tick, client + server, default size, against xclock",
+         f"{ms(velmora('cpu_total_default'))} ms,"
+         f" xclock {ms(figures.get('xclock', 'cpu_total_default'))} ms:"
+         f" {ratio('xclock_default', '%.2f')}",
+         f"<= {XCLOCK_LIMIT:g} x xclock's", at_most(goal("xclock_default"), XCLOCK_LIMIT)),
+        ("CPU per tick, client + server, maximised, against xclock-big",
+         f"{ms(velmora('cpu_total_max'))} ms,"
+         f" xclock-big {ms(figures.get('xclock-big', 'cpu_total_max'))} ms:"
+         f" {ratio('big_max', '%.2f')}",
+         f"<= xclock-big's (<= {XCLOCK_BIG_LIMIT:g} x)",
+         at_most(goal("big_max"), XCLOCK_BIG_LIMIT)),
+        ("Pss", above_floor("pss_kb", in_mib), memory_target,
+         near_floor("pss_kb", MEMORY_MARGIN)),
+        ("VmRSS", above_floor("rss_kb", in_mib), memory_target,
+         near_floor("rss_kb", MEMORY_MARGIN)),
+        ("exec to window mapped", above_floor("mapped_ms", in_ms), start_target,
+         near_floor("mapped_ms", START_MARGIN)),
+        ("exec to first paint of the time", above_floor("painted_ms", in_ms), start_target,
+         near_floor("painted_ms", START_MARGIN)),
+        ("ticks, drift against the wall clock",
+         f"{num(drift, '%.2f')} ms over {num(seconds, '%.0f')} s",
+         f"none (within {DRIFT_LIMIT_MS:g} ms)",
+         verdict(drift, lambda x: -DRIFT_LIMIT_MS <= x <= DRIFT_LIMIT_MS)),
+    ]
+    lines = [
+        "## Goals",
+        "",
+        "Each goal is a ratio between figures of the same round (median over the rounds, range in",
+        "brackets), or Velmora against the floor measured the same way.",
+        "",
+        "| goal | Velmora | target | |",
+        "|---|---|---|---|",
+    ]
+    lines += [f"| {label} | {value} | {target} | {judged} |"
+              for label, value, target, judged in rows]
+    lines.append("")
+    return lines
+
+
+def write_report(out, began, seconds, rounds, smoke, note, contaminated):
+    """Write OUT/benchmarks.md and the plots of the sections that have data."""
+    rows = read_results(out / "benchmarks-results.txt")
+    now_path = out / "benchmarks-instructions.txt"
+    now = read_pairs(now_path) if has_data(now_path) else None
+    # The same count of an earlier build, whose first comment says which build it was.
+    before_path = BENCH_DIR / "instructions-before.txt"
+    before, before_note = None, ""
+    if has_data(before_path):
+        before = read_pairs(before_path)
+        comments = [line[2:] for line in before_path.read_text(encoding="utf-8").splitlines()
+                    if line.startswith("# ")]
+        before_note = comments[0] if comments else ""
+    repaints = {}
+    for name, _ in REPAINT_CLOCKS:
+        path = out / f"benchmarks-repaints-{name}.txt"
+        if has_data(path):
+            repaints[name] = repaint_times(path)
+    phases = {name: phase_stats(times) for name, times in repaints.items()}
+    intervals = {name: interval_stats(times) for name, times in repaints.items()}
+
+    candidates = list(dict.fromkeys(name for _, name, _, _ in rows))
+    figures = Figures(medians(rows + derived_rows(rows)))
+    images = out / "images"
+    images.mkdir(parents=True, exist_ok=True)
+    with tempfile.TemporaryDirectory(prefix="velmora-report.") as tmp:
+        if candidates:
+            plot_cost(figures, candidates, images, Path(tmp))
+        if repaints:
+            plot_repaints(repaints, images, Path(tmp))
+        if now is not None:
+            plot_instructions(now, before, images, Path(tmp))
+
+    lines = ["# Benchmarks", ""]
+    if contaminated:
+        lines += [
+            "> **CONTAMINATED RUN.** xclock's CPU per tick at the default size exceeded"
+            f" {CONTAMINATION_US / 1000:g} ms",
+            f"> ({contaminated}); alone on this kind of machine it costs {IDLE_XCLOCK}."
+            " Something else",
+            "> ran during the measurements: no figure below can be trusted.",
+            "",
+        ]
+    if smoke:
+        lines += ["**Smoke run**: a few seconds per phase, only to show that the harness works;"
+                  " the figures mean nothing.", ""]
+    lines += [
+        "What Velmora costs while it runs, beside the floor (the least Qt 6 Widgets clock that"
+        " draws the",
+        "same picture) and the clocks a user could run instead. Written by `bench/run.sh` on"
+        f" {began}, in",
+        f"{seconds // 60} min {seconds % 60} s, {rounds} round(s). Figures are medians over the"
+        " rounds with the range (min-max)",
+        "in brackets; the last column is Velmora divided by the floor. These are benchmarks, not"
+        " tests: no",
+        "figure fails a build.",
+    ]
+    if note:
+        lines += ["", note]
+    lines += ["", "## Machine", ""] + machine() + [""]
+    if candidates:
+        lines += results_section(figures, candidates)
+    if now is not None:
+        lines += instructions_section(now, before, before_note)
+    if repaints:
+        lines += repaints_section(phases, intervals)
+    lines += goals_section(figures, intervals.get("velmora"))
+    text = "\n".join(lines) + "\n"
+    text += (BENCH_DIR / "findings.md").read_text(encoding="utf-8") + "\n"
+    text += (BENCH_DIR / "method.md").read_text(encoding="utf-8")
+    (out / "benchmarks.md").write_text(text, encoding="utf-8")
+
+
+def main():
+    """Judge the run, write its report and return the exit status."""
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("out", type=Path, help="the run's directory: its data files, the report")
+    parser.add_argument("--began", required=True, help="when the run began, as the header says")
+    parser.add_argument("--seconds", type=int, required=True, help="how long the run took")
+    parser.add_argument("--rounds", type=int, required=True, help="the rounds measured")
+    parser.add_argument("--smoke", action="store_true", help="a smoke run: the guard only warns")
+    parser.add_argument("--note", default="", help="a line for the report, e.g. what else ran")
+    parser.add_argument("--guard", type=Path,
+                        help="the rounds this run measured, which the guard judges"
+                             " (OUT/benchmarks-results.txt by default)")
+    args = parser.parse_args()
+    if args.seconds < 0 or args.rounds < 1:
+        parser.error("--seconds must be at least 0 and --rounds at least 1")
+    try:
+        judged = read_results(args.guard or args.out / "benchmarks-results.txt")
+        contaminated = contamination(judged)
+        if contaminated:
+            limit = f"{CONTAMINATION_US / 1000:g} ms"
+            print("*" * 77, file=sys.stderr)
+            print(f"CONTAMINATED RUN: xclock's CPU per tick at the default size exceeded {limit}",
+                  file=sys.stderr)
+            print(f"({contaminated}). Something else ran on the machine; do not trust these"
+                  " figures.", file=sys.stderr)
+            print("*" * 77, file=sys.stderr)
+        write_report(args.out, args.began, args.seconds, args.rounds, args.smoke, args.note,
+                     contaminated)
+    except (ReportError, OSError) as error:
+        print(f"{sys.argv[0]}: {error}", file=sys.stderr)
+        return 1
+    return CONTAMINATED_STATUS if contaminated and not args.smoke else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# docs/benchmarks.md and its plots are what bench/lib/report.py writes from the data files beside
+# them: a report whose figures, goals or verdicts no longer follow from its data, or whose copy of
+# bench/findings.md and bench/method.md is out of date, fails. The Machine section describes the
+# machine that ran the benchmarks, not this one, and is left out of the comparison.
+#
+#   benchmarks-report.sh SOURCE_DIR OUTPUT_DIR
+set -euo pipefail
+source_dir=$1
+out=$2
+docs=$source_dir/docs
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+rm -rf "$out"
+mkdir -p "$out"
+cp "$docs"/benchmarks-*.txt "$out/"
+
+# The run's own figures, from the header that the report wrote.
+header=$(sed -n '1,/^## Machine$/p' "$docs/benchmarks.md")
+# shellcheck disable=SC2016 # the backquotes are the report's own text
+began=$(sed -n 's/.*Written by `bench\/run\.sh` on \(.*\), in$/\1/p' <<<"$header")
+read -r minutes seconds rounds < <(sed -n \
+    's/^\([0-9]*\) min \([0-9]*\) s, \([0-9]*\) round(s)\..*/\1 \2 \3/p' <<<"$header") || true
+[[ -n $began && -n ${rounds:-} ]] ||
+    { echo "FAIL: docs/benchmarks.md has no header of bench/run.sh's" >&2; exit 1; }
+note=$(sed -n '/^figure fails a build\.$/,/^## Machine$/p' <<<"$header" | sed '1d;$d;/^$/d')
+smoke=()
+grep -q '^\*\*Smoke run\*\*' <<<"$header" && smoke=(--smoke)
+
+status=0
+"$source_dir/bench/lib/report.py" "$out" --began "$began" --seconds $((minutes * 60 + seconds)) \
+    --rounds "$rounds" --note="$note" "${smoke[@]}" || status=$?
+# 3 is the verdict on a contaminated run, which the report's own banner shows.
+((status == 0 || status == 3)) || { echo "FAIL: report.py ended with $status" >&2; exit 1; }
+
+without_machine() { sed '/^## Machine$/,/^## /{/^- /d}' "$1"; }
+diff <(without_machine "$docs/benchmarks.md") <(without_machine "$out/benchmarks.md") ||
+    fail "docs/benchmarks.md is not what bench/lib/report.py writes from its data; after editing" \
+        "bench/findings.md or bench/method.md, copy their text into its end"
+
+for plot in "$docs"/images/benchmarks-*.png; do
+    name=${plot##*/}
+    [[ -e $out/images/$name ]] || { fail "no $name drawn"; continue; }
+    differing=$(compare -metric AE "$plot" "$out/images/$name" null: 2>&1) || true
+    [[ $differing == 0 ]] || fail "$name differs from docs/images/ in $differing pixels"
+done
+
+((failures == 0)) && echo "ok"
+exit $((failures > 0))
