@@ -4,9 +4,10 @@
 // seconds at 1000 ms), as TickSchedule reckons them, and which runs the tick handler it was made
 // with at each of them. It arms itself single-shot for one wait at a time, from a fresh
 // wall-clock reading; an expiry that TickSchedule finds is no tick only aims the wait again.
-// At a tick it is armed for the next one first and then raises its timeout signal, to which its
-// own handler is connected first, under the runtime's guard (Handlers.h): a tick that fails, or
-// that stops the timer, finds the timer as the next tick needs it, whoever else connects later.
+// At a tick it first arms itself for the next one, then raises its timeout signal, to which it
+// connected its own handler, run under the runtime's guard (Handlers.h), before anyone else could.
+// So a tick that fails leaves the timer armed and one that stops the timer leaves it stopped,
+// whatever else is connected to it and whenever.
 //
 // A timerfd on CLOCK_REALTIME with TFD_TIMER_CANCEL_ON_SET would learn of a step at once rather
 // than at the next expiry, but the tests of the real program move the wall clock with libfaketime,
