@@ -4,14 +4,13 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPalette>
-#include <QTimer>
 
 #include "app/AccessibleForm1.h"
 #include "display/DisplayedTime.h"
 #include "display/LabelLayout.h"
 #include "resources/WindowIcon.h"
-#include "runtime/qt/Handlers.h"
 #include "runtime/qt/Twips.h"
+#include "runtime/qt/WallClockTimer.h"
 
 namespace velmora::app {
 
@@ -33,7 +32,7 @@ constexpr int kTickMilliseconds = 1000;
 Form1::Form1(runtime::TimeServices& time, QWidget* parent)
     : QWidget(parent),
       time_(time),
-      Timer1(new QTimer(this)),
+      Timer1(new runtime::qt::WallClockTimer([this] { Timer1_Timer(); }, this)),
       Label1(new QLabel(this)),
       form_(*this, *Label1, *Timer1) {
     // Before anything asks how to describe this window to assistive tools.
@@ -53,10 +52,6 @@ Form1::Form1(runtime::TimeServices& time, QWidget* parent)
            twipsToPixels(kClientHeight, dpiY, "sizing the window"));
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    // Each tick is aimed to the millisecond just after a whole second of the wall clock; a coarse
-    // timer may fire up to 5 % early or late and land before the second it was aimed at.
-    Timer1->setTimerType(Qt::PreciseTimer);
-    runtime::qt::connectTimerHandler(*Timer1, *this, [this] { Timer1_Timer(); });
 
     Label1->setObjectName(QStringLiteral("Label1"));
     // Placed by geometry, outside any layout, so that the text's size never feeds back into the

@@ -10,10 +10,13 @@
 #include "runtime/qt/QtFormServices.h"
 
 class QLabel;
-class QTimer;
 
 namespace velmora::runtime {
 class TimeServices;
+}
+
+namespace velmora::runtime::qt {
+class WallClockTimer;
 }
 
 namespace velmora::app {
@@ -30,11 +33,11 @@ public:
     void Load();
 
 private:
-    // The tick, which the runtime calls at every expiry of Timer1.
+    // The tick, which Timer1 runs, through the runtime's guard, at each of its ticks.
     void Timer1_Timer();
 
     runtime::TimeServices& time_;
-    QTimer* Timer1 = nullptr;
+    runtime::qt::WallClockTimer* Timer1 = nullptr;
     QLabel* Label1 = nullptr;
     runtime::qt::QtFormServices form_;
 };

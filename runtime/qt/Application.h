@@ -54,16 +54,22 @@ void reportUnhandledFailure(const std::exception_ptr& failure, const QString& ca
 // standard error and returns kFailureExitCode at once, before Qt is started.
 int startWith(const StartupFormFactory& createForm, char* programName);
 
-// `Form` is constructed from the time services and must have a Load() handler.
+// How the program makes its start-up window: `Form` is constructed from the time services, then
+// its Load handler is raised through the runtime's guard, so that a failing Load is handed over
+// rather than thrown.
+template <class Form>
+StartupFormFactory startupFactory() {
+    return [](TimeServices& time) -> std::unique_ptr<QWidget> {
+        auto form = std::make_unique<Form>(time);
+        runHandler([&form] { form->Load(); });
+        return form;
+    };
+}
+
+// Starts with the window that startupFactory<Form> makes.
 template <class Form>
 int startWith([[maybe_unused]] int argc, char** argv) {
-    return startWith(
-        [](TimeServices& time) -> std::unique_ptr<QWidget> {
-            auto form = std::make_unique<Form>(time);
-            runHandler([&form] { form->Load(); });
-            return form;
-        },
-        argv[0]);
+    return startWith(startupFactory<Form>(), argv[0]);
 }
 
 }  // namespace velmora::runtime::qt

@@ -1,9 +1,7 @@
 #include "runtime/qt/Handlers.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 #include <exception>
-#include <utility>
 
 #include "runtime/qt/Application.h"
 
@@ -19,11 +17,6 @@ void runHandler(const std::function<void()>& handler) {
         }
         application->handOver(std::current_exception());
     }
-}
-
-void connectTimerHandler(QTimer& timer, QObject& context, std::function<void()> handler) {
-    QObject::connect(&timer, &QTimer::timeout, &context,
-                     [handler = std::move(handler)] { runHandler(handler); });
 }
 
 }  // namespace velmora::runtime::qt

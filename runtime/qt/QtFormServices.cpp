@@ -29,9 +29,8 @@ int nonNegativePixels(float twips, int logicalDpi, std::string_view step) {
 
 }  // namespace
 
-QtFormServices::QtFormServices(QWidget& window, QLabel& label, QTimer& timer,
-                               WallClockTimer::WallClock clock)
-    : window_(window), label_(label), timer_(timer, std::move(clock)) {
+QtFormServices::QtFormServices(QWidget& window, QLabel& label, WallClockTimer& timer)
+    : window_(window), label_(label), timer_(timer) {
     // Owned by the label: draws the caption from glyph images where it can.
     new CaptionPainter(label);
 }
@@ -138,7 +137,7 @@ void QtFormServices::setTimerInterval(int milliseconds) {
         // Ticks every interval, each just after a whole interval of the wall clock: a repeating
         // timer would keep whatever phase it started with, so that the shown second would turn
         // some arbitrary part of a second late and, near a whole second, skip or repeat.
-        timer_.start(milliseconds);
+        timer_.startTicking(milliseconds);
     }
 }
 

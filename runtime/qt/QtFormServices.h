@@ -13,11 +13,10 @@ namespace velmora::runtime::qt {
 // widgets, so a value reflects the window manager's frame and the toolkit's rounding as they are
 // at that moment. A write that would leave the label as it is (the same pixels, the same font
 // size) does not reach the toolkit. The timer's ticks land just after the wall clock's whole
-// intervals (WallClockTimer); `clock` is the wall clock they follow.
+// intervals (WallClockTimer).
 class QtFormServices final : public FormServices {
 public:
-    QtFormServices(QWidget& window, QLabel& label, QTimer& timer,
-                   WallClockTimer::WallClock clock = WallClockTimer::systemWallClock);
+    QtFormServices(QWidget& window, QLabel& label, WallClockTimer& timer);
 
     float windowOuterWidth() override;
     float windowOuterHeight() override;
@@ -37,7 +36,7 @@ public:
 private:
     QWidget& window_;
     QLabel& label_;
-    WallClockTimer timer_;
+    WallClockTimer& timer_;
 };
 
 }  // namespace velmora::runtime::qt

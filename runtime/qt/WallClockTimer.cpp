@@ -1,9 +1,10 @@
 #include "runtime/qt/WallClockTimer.h"
 
 #include <QDateTime>
-#include <QTimer>
 #include <QTimerEvent>
 #include <utility>
+
+#include "runtime/qt/Handlers.h"
 
 namespace velmora::runtime::qt {
 
@@ -11,48 +12,34 @@ std::int64_t WallClockTimer::systemWallClock() {
     return QDateTime::currentMSecsSinceEpoch();
 }
 
-WallClockTimer::WallClockTimer(QTimer& timer, WallClock clock)
-    : timer_(timer), clock_(std::move(clock)) {
-    timer_.installEventFilter(this);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        if (armAfterTick_) {
-            armAfterTick_ = false;
-            arm();
-        }
-    });
+WallClockTimer::WallClockTimer(TickHandler tick, QObject* parent, WallClock clock)
+    : QTimer(parent), clock_(std::move(clock)) {
+    // Each wait is aimed to the millisecond just after a whole interval of the wall clock; a coarse
+    // timer may fire up to 5 % early or late and land before the boundary it was aimed at.
+    setTimerType(Qt::PreciseTimer);
+    setSingleShot(true);
+    connect(this, &QTimer::timeout, this, [tick = std::move(tick)] { runHandler(tick); });
 }
 
-void WallClockTimer::start(int intervalMs) {
-    // A coarse timer may fire several milliseconds early or late; each wait is aimed to the
-    // millisecond.
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setSingleShot(true);
-    armAfterTick_ = false;
+void WallClockTimer::startTicking(int intervalMs) {
     schedule_.start(intervalMs, clock_());
     arm();
 }
 
-void WallClockTimer::stop() {
-    armAfterTick_ = false;
-    timer_.stop();
-}
-
 void WallClockTimer::arm() {
-    timer_.start(static_cast<int>(schedule_.waitFrom(clock_())));
+    start(static_cast<int>(schedule_.waitFrom(clock_())));
 }
 
-bool WallClockTimer::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != &timer_ || event->type() != QEvent::Timer ||
-        static_cast<QTimerEvent*>(event)->timerId() != timer_.timerId()) {
-        return false;
+void WallClockTimer::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != timerId()) {
+        QTimer::timerEvent(event);
+        return;
     }
-    if (schedule_.expired(clock_())) {
-        // The timer stops itself and raises its timeout, which arms it again.
-        armAfterTick_ = true;
-        return false;
-    }
+    const bool tick = schedule_.expired(clock_());
     arm();
-    return true;
+    if (tick) {
+        emit timeout({});
+    }
 }
 
 }  // namespace velmora::runtime::qt

@@ -1,53 +1,53 @@
 #pragma once
 
-// Keeps a QTimer's expiries just after whole multiples of its interval on the wall clock (whole
-// seconds at 1000 ms), as TickSchedule reckons them. The timer is armed single-shot and precise
-// for one wait at a time, from a fresh wall-clock reading; an expiry that TickSchedule finds is no
-// tick is swallowed before the timer sees it and the wait is aimed again, so the timer's timeout
-// signal, and whatever is connected to it, is raised only for ticks.
+// A timer whose ticks land just after whole multiples of its interval on the wall clock (whole
+// seconds at 1000 ms), as TickSchedule reckons them, and which runs the tick handler it was made
+// with at each of them. It arms itself single-shot for one wait at a time, from a fresh
+// wall-clock reading; an expiry that TickSchedule finds is no tick only aims the wait again.
+// At a tick it first arms itself for the next one, then raises its timeout signal, to which it
+// connected its own handler, run under the runtime's guard (Handlers.h), before anyone else could.
+// So a tick that fails leaves the timer armed and one that stops the timer leaves it stopped,
+// whatever else is connected to it and whenever.
 //
 // A timerfd on CLOCK_REALTIME with TFD_TIMER_CANCEL_ON_SET would learn of a step at once rather
 // than at the next expiry, but the tests of the real program move the wall clock with libfaketime,
 // which shifts a timerfd's time only when it is set: a later move neither moves nor cancels it,
 // so that path could not be tested the way the program runs. A step is caught within a tick here.
 
-#include <QObject>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 
-#include "runtime/qt/TickSchedule.h"
-
-class QTimer;
+#include "runtime/TickSchedule.h"
 
 namespace velmora::runtime::qt {
 
-class WallClockTimer final : public QObject {
+class WallClockTimer final : public QTimer {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(WallClockTimer)
+
 public:
+    using TickHandler = std::function<void()>;
     // Milliseconds since the epoch on the wall clock.
     using WallClock = std::function<std::int64_t()>;
     static std::int64_t systemWallClock();
 
-    // Watches `timer` from now on. The re-arming after a tick is connected to the timeout signal
-    // here, before the timer's owner connects its tick, so a tick that fails leaves the timer
-    // armed all the same.
-    explicit WallClockTimer(QTimer& timer, WallClock clock = systemWallClock);
+    // Stopped until startTicking; `clock` is the wall clock the ticks follow.
+    explicit WallClockTimer(TickHandler tick, QObject* parent = nullptr,
+                            WallClock clock = systemWallClock);
 
     // Ticks every `intervalMs` (greater than 0) from now on, the first about one interval from
-    // now.
-    void start(int intervalMs);
-    void stop();
+    // now. QTimer::stop stops the ticks.
+    void startTicking(int intervalMs);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     void arm();
 
-    QTimer& timer_;
     WallClock clock_;
     TickSchedule schedule_;
-    // An expiry was let through as a tick; the timer is armed again once it has stopped itself.
-    bool armAfterTick_ = false;
 };
 
 }  // namespace velmora::runtime::qt

@@ -13,6 +13,7 @@
 
 #include "app/Form1.h"
 #include "fakes/ScriptedTime.h"
+#include "runtime/qt/Application.h"
 
 namespace velmora::testing {
 
@@ -63,15 +64,16 @@ struct ClockWindow {
     }
 };
 
-// The window as the program's start-up builds it, for runStartupForm: made on `services`, given
-// to `prepare` (which may resize it, or throw as a failing start-up would), then loaded.
+// The window as the program's start-up makes it, for runStartupForm: made on `services` and
+// loaded, through the runtime's guard, by the program's own factory; then given to `prepare`,
+// which may resize it or set it up for the test (its first tick comes only from the event loop),
+// or throw as a factory that cannot make the window would.
 inline std::unique_ptr<QWidget> loadedClockWindow(
     runtime::TimeServices& services, const std::function<void(app::Form1&)>& prepare = {}) {
-    auto form = std::make_unique<app::Form1>(services);
+    std::unique_ptr<QWidget> form = runtime::qt::startupFactory<app::Form1>()(services);
     if (prepare) {
-        prepare(*form);
+        prepare(static_cast<app::Form1&>(*form));
     }
-    form->Load();
     return form;
 }
 

@@ -104,7 +104,7 @@ void TestErrorPath::failureEndsTheProgramWithItsMessage_data() {
     QTest::addColumn<QString>("failingOperation");
     QTest::addColumn<int>("failureKind");
     QTest::addColumn<QSize>("windowSize");
-    QTest::addColumn<bool>("duringLoad");
+    QTest::addColumn<bool>("windowNotMade");
     QTest::addColumn<QString>("message");
 
     const int overflow = static_cast<int>(FailureKind::Overflow);
@@ -126,12 +126,15 @@ void TestErrorPath::failureEndsTheProgramWithItsMessage_data() {
         << "Invalid operation while the scripted timeText";
     QTest::newRow("an arithmetic fault in the rules: a reading that is not a number")
         << kNaN << "" << 0 << designSize << false << "Invalid operation while skewing the time";
-    // 100,000 pixels of outer width ask for a 15,000-point font, which the toolkit would not draw.
+    // 100,000 pixels of outer width ask for a font of some 15,000 points, which the toolkit would
+    // not draw; the message gives the size as the float it is.
     QTest::newRow("a property write that the window refuses: a font too large to draw")
         << kInsideWindow << "" << 0 << QSize(100000, 40) << false
-        << "Invalid property value while setting the label's font size to 150";
-    QTest::newRow("a fault while loading, before the event loop")
-        << kInsideWindow << "" << 0 << designSize << true << "Overflow while loading";
+        << "Invalid property value while setting the label's font size to 15000.599609";
+    // As Form1's constructor fails on a window too large to size.
+    QTest::newRow("the start-up window cannot be made, before the event loop")
+        << kInsideWindow << "" << 0 << designSize << true
+        << "Invalid property value while sizing the window";
 }
 
 // The failure leaves the tick, passes through nothing that catches it, and reaches the runtime,
@@ -142,7 +145,7 @@ void TestErrorPath::failureEndsTheProgramWithItsMessage() {
     QFETCH(QString, failingOperation);
     QFETCH(int, failureKind);
     QFETCH(QSize, windowSize);
-    QFETCH(bool, duringLoad);
+    QFETCH(bool, windowNotMade);
     QFETCH(QString, message);
 
     ScriptedTime time;
@@ -158,17 +161,19 @@ void TestErrorPath::failureEndsTheProgramWithItsMessage() {
             if (windowSize.isValid()) {
                 form.resize(windowSize);
             }
-            if (duringLoad) {
-                throw Failure(FailureKind::Overflow, "loading");
+            if (windowNotMade) {
+                throw Failure(FailureKind::InvalidPropertyValue, "sizing the window");
             }
         });
     });
     const QString written = standardError.text();
 
     QCOMPARE(status, velmora::runtime::qt::kFailureExitCode);
-    QVERIFY2(written.contains(QStringLiteral("velmora: ") + message), qPrintable(written));
-    QVERIFY2(watcher.text.contains(message), qPrintable(watcher.text));
-    if (!duringLoad) {
+    QVERIFY2(written.split(QLatin1Char('\n')).contains(QStringLiteral("velmora: ") + message),
+             qPrintable(written));
+    QCOMPARE(watcher.text,
+             QStringLiteral("The clock has stopped because of a failure:\n\n") + message + '.');
+    if (!windowNotMade) {
         QCOMPARE(watcher.caption, QStringLiteral("Velmora V1.0"));
     }
     QVERIFY2(!application_->takeFailure(), "the failure was taken once");

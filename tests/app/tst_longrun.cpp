@@ -1,7 +1,7 @@
 // A clock is left running for weeks. This drives the real window through about a million ticks on
-// a clock that moves one second per tick, so that it passes both ends of the skew
-// window and midnight ten times, and compares the heap in use after a warm-up with the heap at the
-// end, two ticks that show the same time at the same window size.
+// a clock that moves one second per tick, so that it passes both ends of the skew window twelve
+// times and midnight eleven times, and compares the heap in use after a warm-up with the heap at
+// the end, two ticks that show the same time at the same window size.
 
 #include <malloc.h>
 

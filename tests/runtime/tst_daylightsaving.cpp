@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QTest>
+#include <initializer_list>
 
 #include "display/DisplayedTime.h"
 #include "runtime/qt/QtTimeServices.h"
@@ -64,37 +65,36 @@ void TestDaylightSaving::wallClockTimeDecides_data() {
         float seconds;
         const char* shown;
     };
-    const Case cases[] = {
-        {"last second before the change, true time", "01:59:59", kCet, 7199, "01:59:59"},
-        {"first second after the change, true time", "03:00:00", kCest, 10800, "03:00:00"},
-        {"a second before the window, true time", "08:59:59", kCest, 32399, "08:59:59"},
-        {"the window opens at 09:00 wall time", "09:00:00", kCest, 32400, "09:08:03"},
-        {"inside the window, skewed", "16:45:00", kCest, 60300, "17:00:00"},
-        {"the window's last second, skewed", "18:00:00", kCest, 64800, "18:16:07"},
-        {"after the window, true time", "18:00:01", kCest, 64801, "18:00:01"},
+    // The rows of one change day, named after the change.
+    const auto addDay = [](const char* change, const char* date, std::initializer_list<Case> day) {
+        for (const Case& c : day) {
+            QTest::addRow("%s: %s", change, c.name)
+                << QStringLiteral("%1 %2").arg(QLatin1String(date), QLatin1String(c.time))
+                << c.offset << c.seconds << QString::fromLatin1(c.shown);
+        }
     };
-    for (const Case& c : cases) {
-        QTest::addRow("spring forward: %s", c.name)
-            << QStringLiteral("2026-03-29 %1").arg(QLatin1String(c.time)) << c.offset << c.seconds
-            << QString::fromLatin1(c.shown);
-    }
-
-    const Case autumn[] = {
-        {"before the change, true time", "01:59:59", kCest, 7199, "01:59:59"},
-        // 02:30 comes twice; whichever the clock is at, the wall clock reads 02:30.
-        {"the repeated hour, true time", "02:30:00", kEitherOffset, 9000, "02:30:00"},
-        {"after the change, true time", "03:00:00", kCet, 10800, "03:00:00"},
-        {"a second before the window, true time", "08:59:59", kCet, 32399, "08:59:59"},
-        {"the window opens at 09:00 wall time", "09:00:00", kCet, 32400, "09:08:03"},
-        {"inside the window, skewed", "16:45:00", kCet, 60300, "17:00:00"},
-        {"the window's last second, skewed", "18:00:00", kCet, 64800, "18:16:07"},
-        {"after the window, true time", "18:00:01", kCet, 64801, "18:00:01"},
-    };
-    for (const Case& c : autumn) {
-        QTest::addRow("fall back: %s", c.name)
-            << QStringLiteral("2026-10-25 %1").arg(QLatin1String(c.time)) << c.offset << c.seconds
-            << QString::fromLatin1(c.shown);
-    }
+    addDay("spring forward", "2026-03-29",
+           {
+               {"last second before the change, true time", "01:59:59", kCet, 7199, "01:59:59"},
+               {"first second after the change, true time", "03:00:00", kCest, 10800, "03:00:00"},
+               {"a second before the window, true time", "08:59:59", kCest, 32399, "08:59:59"},
+               {"the window opens at 09:00 wall time", "09:00:00", kCest, 32400, "09:08:03"},
+               {"inside the window, skewed", "16:45:00", kCest, 60300, "17:00:00"},
+               {"the window's last second, skewed", "18:00:00", kCest, 64800, "18:16:07"},
+               {"after the window, true time", "18:00:01", kCest, 64801, "18:00:01"},
+           });
+    addDay("fall back", "2026-10-25",
+           {
+               {"before the change, true time", "01:59:59", kCest, 7199, "01:59:59"},
+               // 02:30 comes twice; whichever the clock is at, the wall clock reads 02:30.
+               {"the repeated hour, true time", "02:30:00", kEitherOffset, 9000, "02:30:00"},
+               {"after the change, true time", "03:00:00", kCet, 10800, "03:00:00"},
+               {"a second before the window, true time", "08:59:59", kCet, 32399, "08:59:59"},
+               {"the window opens at 09:00 wall time", "09:00:00", kCet, 32400, "09:08:03"},
+               {"inside the window, skewed", "16:45:00", kCet, 60300, "17:00:00"},
+               {"the window's last second, skewed", "18:00:00", kCet, 64800, "18:16:07"},
+               {"after the window, true time", "18:00:01", kCet, 64801, "18:00:01"},
+           });
 }
 
 void TestDaylightSaving::wallClockTimeDecides() {

@@ -1,18 +1,21 @@
 #include <QTest>
 #include <QTimer>
+#include <QTimerEvent>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 
 #include "runtime/Failure.h"
 #include "runtime/qt/Application.h"
 #include "runtime/qt/Handlers.h"
+#include "runtime/qt/WallClockTimer.h"
 
 using velmora::runtime::Failure;
 using velmora::runtime::FailureKind;
 using velmora::runtime::qt::Application;
-using velmora::runtime::qt::connectTimerHandler;
 using velmora::runtime::qt::kFailureExitCode;
 using velmora::runtime::qt::runHandler;
+using velmora::runtime::qt::WallClockTimer;
 
 namespace {
 
@@ -67,9 +70,10 @@ void TestHandlers::cleanupTestCase() {
 void TestHandlers::failureStopsAtTheHandlersEdge_data() {
     QTest::addColumn<bool>("throughTheTimer");
     QTest::addColumn<bool>("fails");
-    // Emitted directly, the timer's signal would carry an escaping failure back out of its
-    // dispatch to the emitter; through the guard it returns normally.
-    QTest::newRow("a tick that fails returns normally from the signal") << true << true;
+    // Unguarded, the timer's expiry would carry an escaping failure back out through the toolkit's
+    // delivery of the event; through the guard it returns normally, the timer armed for the next
+    // tick all the same.
+    QTest::newRow("a tick that fails returns normally from the timer's expiry") << true << true;
     QTest::newRow("a tick that succeeds hands nothing over") << true << false;
     QTest::newRow("Load that fails returns normally") << false << true;
     QTest::newRow("Load that succeeds hands nothing over") << false << false;
@@ -85,12 +89,23 @@ void TestHandlers::failureStopsAtTheHandlersEdge() {
             throw Failure(FailureKind::Overflow, "the handler under test");
         }
     };
-    QTimer timer;
-    QObject context;
-    connectTimerHandler(timer, context, handler);
-    QVERIFY_THROWS_NO_EXCEPTION(throughTheTimer ? emit timer.timeout({}) : runHandler(handler));
+    // A wall clock at a whole second, then just after the next one, where the timer's wait ends.
+    std::int64_t now = 1797266700000;
+    WallClockTimer timer(handler, nullptr, [&now] { return now; });
+    timer.startTicking(1000);
+    now += 1002;
+    QTimerEvent expiry(timer.timerId());
+    const auto raise = [&] {
+        if (throughTheTimer) {
+            QCoreApplication::sendEvent(&timer, &expiry);
+        } else {
+            runHandler(handler);
+        }
+    };
+    QVERIFY_THROWS_NO_EXCEPTION(raise());
 
     QCOMPARE(calls, 1);
+    QVERIFY2(timer.isActive(), "the timer stays armed for the next tick");
     const QString message = messageOf(application_->takeFailure());
     if (fails) {
         QCOMPARE(message, QStringLiteral("Overflow while the handler under test"));
@@ -102,14 +117,12 @@ void TestHandlers::failureStopsAtTheHandlersEdge() {
 // The event loop ends with the failure status at the first failing tick, and the failure waits
 // for whoever ran the loop to report it.
 void TestHandlers::failingTickEndsTheEventLoop() {
-    QTimer timer;
-    QObject context;
     int ticks = 0;
-    connectTimerHandler(timer, context, [&] {
+    WallClockTimer timer([&] {
         ++ticks;
         throw std::runtime_error("the tick under test");
     });
-    timer.start(10);
+    timer.startTicking(10);
     // Were the loop not asked to end, this would end it, with another status.
     QTimer::singleShot(5000, [] { QCoreApplication::exit(0); });
 

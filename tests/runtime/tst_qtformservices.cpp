@@ -8,12 +8,11 @@
 #include <QPixmap>
 #include <QRegion>
 #include <QScreen>
-#include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <QTimerEvent>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -24,23 +23,27 @@ using velmora::runtime::Decimal4;
 using velmora::runtime::Failure;
 using velmora::runtime::FailureKind;
 using velmora::runtime::qt::QtFormServices;
+using velmora::runtime::qt::WallClockTimer;
 
 namespace {
-// A window with a label and a timer, as the clock has them.
+// A window with a label and a timer, as the clock has them; the timer's tick handler runs onTick.
 struct Fixture {
+    std::function<void()> onTick = [] {};
     QWidget window;
     QLabel* label = new QLabel(&window);
-    QTimer* timer = new QTimer(&window);
+    WallClockTimer* timer = new WallClockTimer([this] { onTick(); }, &window);
     QtFormServices form{window, *label, *timer};
 };
 
 // The same on a wall clock that the test sets; the timer's expiries are delivered by the test.
 struct FakeClockFixture {
     std::int64_t now = 0;
+    std::function<void()> onTick = [] {};
     QWidget window;
     QLabel* label = new QLabel(&window);
-    QTimer* timer = new QTimer(&window);
-    QtFormServices form{window, *label, *timer, [this] { return now; }};
+    WallClockTimer* timer =
+        new WallClockTimer([this] { onTick(); }, &window, [this] { return now; });
+    QtFormServices form{window, *label, *timer};
 
     // What the toolkit does when the timer's wait is over, without waiting for it.
     void expire() {
@@ -339,20 +342,26 @@ void TestQtFormServices::zeroIntervalStopsTheTimer() {
     fixture.form.setTimerInterval(0);
     QVERIFY(!fixture.timer->isActive());
 
-    // Also when the tick that would arm it again has already been let through.
+    // Also from the tick itself, which runs after the timer has armed itself for the next one.
     fixture.form.setTimerInterval(1000);
     fixture.now = 1797266701002;
-    QObject::connect(fixture.timer, &QTimer::timeout, [&] { fixture.form.setTimerInterval(0); });
+    fixture.onTick = [&] { fixture.form.setTimerInterval(0); };
     fixture.expire();
     QVERIFY(!fixture.timer->isActive());
 }
 
-// The wiring of the timer to the wall clock: the waits it is armed with, and which expiries reach
-// its timeout. When each tick is due is tst_tickschedule's.
+// The wiring of the timer to the wall clock: the waits it is armed with, and which expiries run
+// its tick handler, each after the timer is armed for the next tick. When each tick is due is
+// tst_tickschedule's.
 void TestQtFormServices::theTimerTicksOnlyJustAfterAWholeSecondOfTheWallClock() {
     constexpr std::int64_t kSecond = 1797266700000;
     FakeClockFixture fixture;
-    QSignalSpy ticks(fixture.timer, &QTimer::timeout);
+    // The wait the timer was armed with when each tick ran.
+    QList<int> ticks;
+    fixture.onTick = [&] {
+        QVERIFY(fixture.timer->isActive());
+        ticks << fixture.timer->interval();
+    };
     fixture.now = kSecond + 300;
     fixture.form.setTimerInterval(1000);
     QVERIFY(fixture.timer->isActive());
@@ -363,26 +372,26 @@ void TestQtFormServices::theTimerTicksOnlyJustAfterAWholeSecondOfTheWallClock() 
     // Woken before the second (a wall clock slewed slow): no tick, the wait aimed again.
     fixture.now = kSecond + 999;
     fixture.expire();
-    QCOMPARE(ticks.count(), 0);
+    QVERIFY(ticks.isEmpty());
     QVERIFY(fixture.timer->isActive());
     QCOMPARE(fixture.timer->interval(), 3);
 
     fixture.now = kSecond + 1002;
     fixture.expire();
-    QCOMPARE(ticks.count(), 1);
+    QCOMPARE(ticks, QList<int>{1000});
     QVERIFY(fixture.timer->isActive());
     QCOMPARE(fixture.timer->interval(), 1000);
 
     // The wall clock stepped back into the second just shown: no second tick in it.
     fixture.now = kSecond + 1402;
     fixture.expire();
-    QCOMPARE(ticks.count(), 1);
+    QCOMPARE(ticks.size(), 1);
     QCOMPARE(fixture.timer->interval(), 600);
 
     // Stepped forward by an hour: a tick at once, then back on the whole second.
     fixture.now = kSecond + 3600000 + 2500;
     fixture.expire();
-    QCOMPARE(ticks.count(), 2);
+    QCOMPARE(ticks, (QList<int>{1000, 502}));
     QCOMPARE(fixture.timer->interval(), 502);
 }
 
@@ -392,8 +401,7 @@ void TestQtFormServices::theTimerTicksOnlyJustAfterAWholeSecondOfTheWallClock() 
 void TestQtFormServices::realTicksLandEarlyInSuccessiveSecondsOfTheWallClock() {
     Fixture fixture;
     QList<qint64> at;
-    QObject::connect(fixture.timer, &QTimer::timeout,
-                     [&] { at << QDateTime::currentMSecsSinceEpoch(); });
+    fixture.onTick = [&] { at << QDateTime::currentMSecsSinceEpoch(); };
     fixture.form.setTimerInterval(1000);
     QTRY_COMPARE_WITH_TIMEOUT(at.size(), 3, 6000);
     for (qsizetype i = 0; i < at.size(); ++i) {

@@ -3,9 +3,9 @@
 #include <QTest>
 #include <cstdint>
 
-#include "runtime/qt/TickSchedule.h"
+#include "runtime/TickSchedule.h"
 
-using velmora::runtime::qt::TickSchedule;
+using velmora::runtime::TickSchedule;
 
 namespace {
 // Whole seconds of the wall clock in milliseconds since the epoch: 2026-12-14 16:45:00 UTC and

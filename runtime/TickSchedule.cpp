@@ -1,8 +1,8 @@
-#include "runtime/qt/TickSchedule.h"
+#include "runtime/TickSchedule.h"
 
 #include <algorithm>
 
-namespace velmora::runtime::qt {
+namespace velmora::runtime {
 
 namespace {
 
@@ -34,4 +34,4 @@ std::int64_t TickSchedule::waitFrom(std::int64_t nowMs) {
     return std::min(wait, kLongestWaitMs);
 }
 
-}  // namespace velmora::runtime::qt
+}  // namespace velmora::runtime

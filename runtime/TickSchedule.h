@@ -5,7 +5,7 @@
 // is such a tick. It is plain arithmetic on wall-clock readings in milliseconds since the epoch:
 // it reads no clock and arms no timer, so every phase, step and slew can be driven exactly.
 //
-// The toolkit's timers count on the monotonic clock, while the wall clock is slewed by time
+// Timers, Qt's among them, count on the monotonic clock, while the wall clock is slewed by time
 // synchronisation and stepped when it is set, by a time-sync step or on resume from suspend.
 // So the timer is armed for one wait at a time, aimed afresh from a wall-clock reading each time,
 // and each expiry is checked against the wall clock before it counts as a tick:
@@ -16,11 +16,12 @@
 //   then the ticks are back on the boundaries);
 // - an expiry more than an interval before its boundary means the clock was stepped back past
 //   the last tick: that is a tick too, at once, rather than a wait as long as the step.
-// It does not hold the tick's work: what a tick does is up to the timer's owner.
+// What a tick does is not its business: runtime/qt/WallClockTimer arms a Qt timer by it and runs
+// the tick's handler. Needing no toolkit, it is part of the Qt-free runtime library.
 
 #include <cstdint>
 
-namespace velmora::runtime::qt {
+namespace velmora::runtime {
 
 class TickSchedule {
 public:
@@ -50,4 +51,4 @@ private:
     std::int64_t target_ = 0;
 };
 
-}  // namespace velmora::runtime::qt
+}  // namespace velmora::runtime
