@@ -20,7 +20,7 @@
 # Everything started is stopped by process id. Writes docs/benchmarks.md, its data and its plots,
 # and the sessions' table in docs/benchmarks-sessions.md from docs/benchmarks-sessions.txt.
 #
-#   bench/run.sh                     # the full run, 36 to 40 minutes; builds what it needs first
+#   bench/run.sh                     # the full run, 36 to 37 minutes; builds what it needs first
 #   bench/run.sh --smoke --out DIR   # a few seconds a phase, into DIR; leaves docs/ alone
 #
 # Options: --rounds N (3 by default), --out DIR, --note TEXT (a line for the report, e.g. what else
