@@ -9,16 +9,23 @@
 #   instructions  Velmora's and the floor's instructions per tick under callgrind at both sizes
 #                 (counts that do not depend on the load, so the two run side by side);
 #   repaints      Velmora, the floor and xclock one after another, each alone: when each repaint
-#                 reaches the X server, against the wall clock's second.
+#                 reaches the X server, against the wall clock's second;
+#   sessions      Velmora and the floor where users run them: X11 and native Wayland (headless
+#                 weston), at a scale of 1 and then of 2, the four lanes of a scale side by side
+#                 so that they share the machine's noise: CPU of client and server, wake-ups by
+#                 thread, on Wayland the protocol's events, damage and the repaint's phase, then
+#                 instructions per tick under callgrind in each lane (bench/lib/session.sh,
+#                 bench/lib/sessions_report.py).
 #
-# Everything started is stopped by process id. Writes docs/benchmarks.md, its data and its plots.
+# Everything started is stopped by process id. Writes docs/benchmarks.md, its data and its plots,
+# and the sessions' table in docs/benchmarks-sessions.md from docs/benchmarks-sessions.txt.
 #
-#   bench/run.sh                     # the full run, 26 to 28 minutes; builds what it needs first
+#   bench/run.sh                     # the full run, 36 to 37 minutes; builds what it needs first
 #   bench/run.sh --smoke --out DIR   # a few seconds a phase, into DIR; leaves docs/ alone
 #
 # Options: --rounds N (3 by default), --out DIR, --note TEXT (a line for the report, e.g. what else
 # ran), --candidates A,B,... (the rounds' candidates instead of the default set), --phases
-# rounds,instructions,repaints (a subset, e.g. for a one-off measurement; needs --out), and
+# rounds,instructions,repaints,sessions (a subset, e.g. for a one-off measurement; needs --out), and
 # --velmora/--floor/--probe PATH to use executables already built instead of building them.
 #
 # Exits 3 after writing the report when the run is contaminated: xclock, whose tick costs little
@@ -32,7 +39,8 @@ rounds=
 out=
 note=
 chosen=
-phases=rounds,instructions,repaints
+all_phases=rounds,instructions,repaints,sessions
+phases=$all_phases
 velmora='' floor='' probe=''
 while [[ $# -gt 0 ]]; do
     case $1 in
@@ -51,8 +59,8 @@ while [[ $# -gt 0 ]]; do
 done
 has_phase() { [[ ,$phases, == *,$1,* ]]; }
 for phase in ${phases//,/ }; do
-    [[ $phase =~ ^(rounds|instructions|repaints)$ ]] ||
-        { echo "$0: unknown phase '$phase' (rounds, instructions, repaints)" >&2; exit 2; }
+    [[ $phase =~ ^(rounds|instructions|repaints|sessions)$ ]] ||
+        { echo "$0: unknown phase '$phase' (rounds, instructions, repaints, sessions)" >&2; exit 2; }
 done
 
 if ((smoke)); then
@@ -60,6 +68,7 @@ if ((smoke)); then
     repaint_seconds=5
     instruction_ticks=2
     instruction_align=unaligned
+    session_settle=2 session_seconds=3 trace_settle=2 trace_seconds=3
     rounds=${rounds:-1}
     [[ -n $out ]] || { echo "$0: --smoke needs --out DIR (it never writes docs/)" >&2; exit 2; }
 else
@@ -70,8 +79,11 @@ else
     repaint_seconds=100
     instruction_ticks=20
     instruction_align=
+    # Each session's lanes: 40 s to settle, 60 s measured side by side; on Wayland 10 s more to
+    # settle after restarting with the protocol log, and 30 s of it.
+    session_settle=40 session_seconds=60 trace_settle=10 trace_seconds=30
     rounds=${rounds:-3}
-    if [[ $phases != rounds,instructions,repaints || -n $chosen ]] && [[ -z $out ]]; then
+    if [[ $phases != "$all_phases" || -n $chosen ]] && [[ -z $out ]]; then
         echo "$0: a partial run needs --out DIR (docs/ holds only full runs)" >&2
         exit 2
     fi
@@ -80,7 +92,8 @@ fi
 [[ $rounds =~ ^[1-9][0-9]*$ ]] || { echo "$0: --rounds must be a positive whole number" >&2; exit 2; }
 
 missing=()
-for tool in Xvfb openbox xwininfo wmctrl strace xclock gnuplot pgrep valgrind callgrind_control; do
+for tool in Xvfb openbox xwininfo wmctrl strace xclock gnuplot pgrep valgrind callgrind_control \
+    xprop weston weston-debug python3; do
     command -v "$tool" >/dev/null || missing+=("$tool")
 done
 if [[ ${#missing[@]} -gt 0 ]]; then
@@ -135,6 +148,10 @@ align_wait=75
 [[ -z $instruction_align ]] || align_wait=0
 has_phase instructions && expected=$((expected + 20 + 2 * (instruction_ticks + 5) + align_wait))
 has_phase repaints && expected=$((expected + 3 * (repaint_seconds + 8)))
+# sessions: two scales, each its lanes' start (staggered), settling, the measured span, the
+# traced one, then callgrind at the default size.
+has_phase sessions && expected=$((expected + 2 * (8 + session_settle + session_seconds + 3 +
+    trace_settle + trace_seconds + 5) + 2 * (20 + instruction_ticks + 5 + align_wait)))
 echo "phases: $phases; candidates: ${candidates[*]} ${once[*]}; $rounds round(s);" \
     "about $((expected / 60)) min $((expected % 60)) s; results in $out"
 began=$(date -u '+%Y-%m-%d %H:%M UTC')
@@ -207,6 +224,85 @@ if has_phase repaints; then
     done
 fi
 
+# lanes_side_by_side LABEL LIMIT COMMAND-TEMPLATE...: runs every lane of the current scale (in
+# session_lanes; bench/lib/lane.sh starts each lane's display server) with each of
+# Velmora and the floor at once, two seconds apart (two X servers started at the same instant can
+# pick the same free display), COMMAND-TEMPLATE with @NAME@ and @WORK@ filled in; the output of
+# each in $work/LABEL-LANE-NAME.txt; LIMIT seconds at most. Fails loudly, with the lane's errors,
+# when any lane fails.
+lanes_side_by_side() {
+    local label=$1 limit=$2 lane name p status=0 args arg
+    shift 2
+    job_pids=()
+    for lane in "${session_lanes[@]}"; do
+        for name in velmora floor; do
+            args=()
+            for arg in "$@"; do
+                arg=${arg//@NAME@/$name}
+                args+=("${arg//@WORK@/$work/$label-$lane-$name}")
+            done
+            timeout "$limit" "$bench_dir/lib/lane.sh" "$lane" "${args[@]}" \
+                >"$work/$label-$lane-$name.txt" 2>"$work/$label-$lane-$name.err" &
+            job_pids+=($!)
+            sleep 2
+        done
+    done
+    for p in "${job_pids[@]}"; do wait "$p" || status=1; done
+    job_pids=()
+    if ((status != 0)); then
+        for lane in "${session_lanes[@]}"; do
+            for name in velmora floor; do
+                [[ -s $work/$label-$lane-$name.err ]] || continue
+                echo "$0: $label, $lane, $name:" >&2
+                cat "$work/$label-$lane-$name.err" >&2
+            done
+        done
+        echo "$0: the sessions phase failed ($label)" >&2
+        exit 1
+    fi
+}
+
+if has_phase sessions; then
+    sessions=$work/sessions.txt
+    : >"$sessions"
+    for scale in 1 2; do
+        session_lanes=("x11-$scale" "wayland-$scale")
+        echo "sessions at scale $scale: velmora and floor on X11 and Wayland, side by side"
+        measure_at=$(($(date +%s) + 8 + session_settle))
+        trace_at=$((measure_at + session_seconds + 3 + trace_settle))
+        lanes_side_by_side session $((trace_at + trace_seconds - $(date +%s) + 120)) \
+            "$bench_dir/lib/session.sh" @NAME@ @WORK@ "$scale" "$measure_at" "$session_seconds" \
+            "$trace_at" "$trace_seconds"
+        for lane in "${session_lanes[@]}"; do
+            for name in velmora floor; do
+                awk -v l="$lane" -v n="$name" '{print l, n, $1, $2}' \
+                    "$work/session-$lane-$name.txt" >>"$sessions"
+            done
+        done
+    done
+    # Instruction counts do not depend on the load: each scale's four lanes run side by side, at
+    # the default size only (a Wayland window cannot be maximised from outside).
+    export BENCH_INSTRUCTION_SIZES=default
+    for scale in 1 2; do
+        session_lanes=("x11-$scale" "wayland-$scale")
+        echo "sessions at scale $scale: instructions per tick under callgrind"
+        # shellcheck disable=SC2086 # instruction_align is one word or none
+        lanes_side_by_side callgrind $((300 + 10 * instruction_ticks)) \
+            "$bench_dir/lib/instructions.sh" @NAME@ @WORK@ "$instruction_ticks" $instruction_align
+        for lane in "${session_lanes[@]}"; do
+            for name in velmora floor; do
+                awk -v l="$lane" -v n="$name" '
+                    $1 == "instructions_default" { i = $2 } $1 == "ticks_default" { t = $2 }
+                    $1 == "shown_default" { s = $2 }
+                    END { if (t > 0) printf "%s %s instructions_per_tick %.0f\n%s %s instructions_shown %s\n",
+                        l, n, i / t, l, n, s }' "$work/callgrind-$lane-$name.txt" >>"$sessions"
+            done
+        done
+    done
+    unset BENCH_INSTRUCTION_SIZES
+    cp "$sessions" "$out/benchmarks-sessions.txt"
+fi
+
 # The report holds the guard's threshold: when xclock's CPU per tick in this run's rounds shows
 # that something else ran meanwhile, it prints a banner, heads the report with it and exits with
 # 3 (a smoke run only warns).
@@ -216,6 +312,11 @@ if ((smoke)); then report_args+=(--smoke); fi
 status=0
 "$bench_dir/lib/report.py" "$out" "${report_args[@]}" || status=$?
 ((status == 0 || status == 3)) || exit "$status"
+if has_phase sessions; then
+    python3 "$bench_dir/lib/sessions_report.py" "$out/benchmarks-sessions.txt" \
+        >"$out/benchmarks-sessions.md"
+    echo "wrote $out/benchmarks-sessions.md"
+fi
 echo "wrote $out/benchmarks.md in ${SECONDS}s"
 if ((status == 3)); then
     exit 3

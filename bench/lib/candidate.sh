@@ -2,19 +2,24 @@
 # Sourced by the harness's per-desktop scripts: how to start each candidate, and how to start,
 # find and stop it by process id. Needs BENCH_VELMORA, BENCH_FLOOR and BENCH_PROBE.
 
-# candidate_command NAME: sets `environment` (VAR=VALUE words for env), `program` (the argv to run)
-# and `ink` (the colour of its time text, or "any" where the first screen shows no time).
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/weston.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/weston.sh"
+
+# candidate_command NAME: sets `environment` (VAR=VALUE words for env), `program` (the argv to run),
+# `ink` (the colour of its time text, or "any" where the first screen shows no time) and, for the
+# Qt clocks, which are also native Wayland clients, `title` (its window's caption).
 candidate_command() {
     environment=(LC_ALL=C)
+    title=
     case $1 in
-        velmora) program=("$BENCH_VELMORA") ink=ff0000 ;;
+        velmora) program=("$BENCH_VELMORA") ink=ff0000 title='Velmora V1.0' ;;
         # Qt's X backing store without shared memory: pixels go through the socket. Not in the
         # default list; measured once for the notes on wake-ups (bench/run.sh --candidates).
         velmora-nomitshm)
             environment+=(QT_XCB_NO_MITSHM=1)
             program=("$BENCH_VELMORA") ink=ff0000
             ;;
-        floor) program=("$BENCH_FLOOR") ink=ff0000 ;;
+        floor) program=("$BENCH_FLOOR") ink=ff0000 title='Floor clock' ;;
         xclock) program=(xclock -digital -update 1) ink=000000 ;;
         # xclock drawing text of Velmora's maximised size (an em of 768 px) through the X server's
         # RENDER extension: what drawing the same pixels costs without a client-side raster.
@@ -34,6 +39,7 @@ candidate_command() {
 
 probe_pid=
 launcher_pid=
+child_pid=
 pid=
 window=
 
@@ -77,9 +83,42 @@ candidate_start() {
     fi
 }
 
-# Stops the candidate by its pid (the probe reaps it), then the launcher and the probe.
+# candidate_start_wayland NAME WORKDIR [WRAPPER...]: starts it as a native Wayland client of the
+# compositor in WAYLAND_DISPLAY (inside scripts/with-weston.sh), through WRAPPER if given, with its
+# standard output and error in WORKDIR/client.out and client.err, and waits until the compositor
+# shows its top-level window. Sets pid and window (the window's caption). No X probe sees a
+# Wayland window, so there are no start-up times here. BENCH_START_TIMEOUT (seconds, default 30)
+# bounds the wait.
+# shellcheck disable=SC2034 # window is for the scripts that source this one
+candidate_start_wayland() {
+    local name=$1 work=$2 timeout=${BENCH_START_TIMEOUT:-30} _
+    shift 2
+    candidate_command "$name"
+    [[ -n $title ]] || { echo "$name is not a Wayland client" >&2; return 2; }
+    env "${environment[@]}" QT_QPA_PLATFORM=wayland "$@" "${program[@]}" \
+        >"$work/client.out" 2>"$work/client.err" &
+    child_pid=$!
+    pid=$child_pid
+    window=$title
+    for _ in $(seq $((timeout * 4))); do
+        [[ -n $(weston_view "$title") ]] && return 0
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.25
+    done
+    echo "$name did not show its window on Wayland:" >&2
+    tail -n 20 "$work/client.err" >&2
+    return 1
+}
+
+# Stops the candidate by its pid (the probe, or for a Wayland client this shell, reaps it), then
+# the launcher and the probe.
 candidate_stop() {
     local p _
+    if [[ -n $child_pid ]]; then
+        kill "$child_pid" 2>/dev/null || true
+        wait "$child_pid" 2>/dev/null || true
+        child_pid=''
+    fi
     for p in $pid $launcher_pid; do
         kill "$p" 2>/dev/null || true
         for _ in $(seq 50); do

@@ -17,6 +17,12 @@
 # ticks each holds two changes of the tens of seconds and none of the minutes: 1.1 changed digits
 # a tick, against 1.12 on average over an hour. "unaligned" starts at once (the smoke run's few
 # ticks), showing whatever time that is.
+#
+# Inside scripts/with-weston.sh the clock runs as a native Wayland client instead, and its
+# repaints are its surface's commits as the compositor's timeline reports them (weston-debug
+# timeline, "core_commit_damage"): the compositor's side, so the client runs exactly as it would
+# without being watched. A Wayland window cannot be maximised from outside, so there it is
+# measured at the default size only; BENCH_INSTRUCTION_SIZES=default does the same on X11.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/candidate.sh"
@@ -29,7 +35,11 @@ ticks=$3
 aligned=1
 [[ ${4:-} == unaligned ]] && aligned=0
 mkdir -p "$work"
-: "${DESKTOP_XVFB_PID:?run inside scripts/with-desktop.sh}"
+: "${DESKTOP_SERVER_PID:?run inside scripts/with-desktop.sh or scripts/with-weston.sh}"
+wayland=0
+[[ -n ${WAYLAND_DISPLAY:-} && -z ${DISPLAY:-} ]] && wayland=1
+sizes=${BENCH_INSTRUCTION_SIZES:-default max}
+((wayland)) && sizes=default
 
 counter_pid=
 stop() {
@@ -48,16 +58,24 @@ first=$((now + 30 - (now + 30) % 60 + 5))
 ((first >= now + 30)) || first=$((first + 60))
 of_day() { date -d "@$1" '+%H %M %S' | awk '{ print $1 * 3600 + $2 * 60 + $3 }'; }
 offset=$((10 * 3600 + 9 * 60 + 5 - $(of_day "$first")))
-BENCH_START_TIMEOUT=240 candidate_start "$name" "$work" \
+start=candidate_start
+((wayland)) && start=candidate_start_wayland
+BENCH_START_TIMEOUT=240 "$start" "$name" "$work" \
     env LD_PRELOAD="$(faketime_library)" \
     FAKETIME="$(printf '%+d' "$offset")" FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 \
     valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" --dump-line=no
-# The repaints, one line each, counted as they come (the probe's `ticks` mode).
+# The repaints, one line each, counted as they come (the probe's `ticks` mode, or the compositor's
+# timeline, where each commit is a line of its own).
 : >"$work/repaints.txt"
-"$BENCH_PROBE" ticks "$window" 100000 >>"$work/repaints.txt" 2>"$work/repaints.err" &
+if ((wayland)); then
+    weston-debug -o "$work/repaints.txt" timeline 2>"$work/repaints.err" &
+    repaints() { grep -c '"N":"core_commit_damage"' "$work/repaints.txt" || true; }
+else
+    "$BENCH_PROBE" ticks "$window" 100000 >>"$work/repaints.txt" 2>"$work/repaints.err" &
+    repaints() { wc -l <"$work/repaints.txt"; }
+fi
 counter_pid=$!
 
-repaints() { wc -l <"$work/repaints.txt"; }
 # wait_repaints N: until N repaints have been seen; a program that stops ticking ends the run.
 wait_repaints() {
     local limit=$((SECONDS + 90 + 5 * ($1 - $(repaints))))
@@ -108,6 +126,7 @@ span() {
 # Two ticks to settle after the first paint, then the default size.
 wait_repaints 2
 span default
+[[ $sizes == *max* ]] || exit 0
 
 wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
 # The relayout and the first full repaint at the new size come with the next tick or two.

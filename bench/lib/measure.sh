@@ -8,6 +8,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/candidate.sh"
+source "$here/threads.sh"
 
 name=$1
 work=$2
@@ -15,24 +16,6 @@ mkdir -p "$work"
 : "${DESKTOP_XVFB_PID:?run inside scripts/with-desktop.sh}"
 trap candidate_stop EXIT
 
-# One line per thread of a process: its id, CPU time in ns (schedstat is exact where utime and
-# stime count 10 ms ticks) and voluntary context switches, each one a wake-up from a wait. A
-# thread may end between listing and reading; it is left out rather than failing the run.
-threads() {
-    local task cpu wakeups
-    for task in /proc/"$1"/task/*; do
-        { read -r cpu _ <"$task/schedstat" &&
-            wakeups=$(awk '/^voluntary_ctxt_switches/ {print $2}' "$task/status"); } 2>/dev/null ||
-            continue
-        echo "${task##*/} $cpu $wakeups"
-    done
-}
-# The growth from one listing to another: threads that started meanwhile count from zero; those
-# that ended are lost (a short-lived thread's last moments go uncounted, but nothing goes negative).
-growth() {
-    awk 'NR == FNR { c[$1] = $2; w[$1] = $3; next }
-         { dc += $2 - c[$1]; dw += $3 - w[$1] } END { printf "%d %d\n", dc, dw }' "$1" "$2"
-}
 now() { echo "$EPOCHREALTIME"; }
 
 # window_phase LABEL SECONDS: the candidate's and its X server's CPU per second (one tick a

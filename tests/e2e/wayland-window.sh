@@ -11,6 +11,8 @@ velmora=$1
 app_id=$2
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/clock-window.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/clock-window.sh"
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/weston.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/weston.sh"
 faketime_lib=$(faketime_library)
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -26,18 +28,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-export XDG_RUNTIME_DIR=$work
-export WAYLAND_DISPLAY=velmora-test
 unset DISPLAY
-weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 \
-    --socket="$WAYLAND_DISPLAY" --idle-time=0 --debug --log="$work/weston.log" 2>/dev/null &
-weston_pid=$!
-for _ in $(seq 100); do
-    [[ -S $work/$WAYLAND_DISPLAY ]] && break
-    kill -0 "$weston_pid" 2>/dev/null || break
-    sleep 0.05
-done
-[[ -S $work/$WAYLAND_DISPLAY ]] || { echo "weston did not start" >&2; cat "$work/weston.log" >&2; exit 1; }
+start_weston "$work" velmora-test 1024 768 1 "$work/weston.log"
 
 env QT_QPA_PLATFORM=wayland LC_ALL=C LD_PRELOAD="$faketime_lib" FAKETIME='@2026-12-14 16:44:58' \
     "$velmora" >"$work/stdout" 2>"$work/stderr" &
