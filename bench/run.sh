@@ -14,8 +14,8 @@
 #                 weston), at a scale of 1 and then of 2, the four lanes of a scale side by side
 #                 so that they share the machine's noise: CPU of client and server, wake-ups by
 #                 thread, on Wayland the protocol's events, damage and the repaint's phase, then
-#                 instructions per tick under callgrind in each lane (bench/lib/session.sh,
-#                 bench/lib/sessions_report.py).
+#                 instructions per tick under callgrind in each lane (bench/lib/session.sh;
+#                 the report's table of them comes from bench/lib/sessions_report.py).
 #
 # Everything started is stopped by process id. Writes docs/benchmarks.md, its data and its plots,
 # and the sessions' table in docs/benchmarks-sessions.md from docs/benchmarks-sessions.txt.
@@ -312,11 +312,6 @@ if ((smoke)); then report_args+=(--smoke); fi
 status=0
 "$bench_dir/lib/report.py" "$out" "${report_args[@]}" || status=$?
 ((status == 0 || status == 3)) || exit "$status"
-if has_phase sessions; then
-    python3 "$bench_dir/lib/sessions_report.py" "$out/benchmarks-sessions.txt" \
-        >"$out/benchmarks-sessions.md"
-    echo "wrote $out/benchmarks-sessions.md"
-fi
 echo "wrote $out/benchmarks.md in ${SECONDS}s"
 if ((status == 3)); then
     exit 3

@@ -27,6 +27,8 @@ import sys
 import tempfile
 from pathlib import Path
 
+import sessions_report
+
 BENCH_DIR = Path(__file__).resolve().parent.parent
 
 # xclock draws its text in the X server and costs 0.14 to 0.21 ms of its own CPU per tick on an
@@ -745,6 +747,10 @@ def write_report(out, began, seconds, rounds, smoke, note, contaminated):
     if repaints:
         lines += repaints_section(phases, intervals)
     lines += goals_section(figures, intervals.get("velmora"))
+    sessions_path = out / "benchmarks-sessions.txt"
+    if has_data(sessions_path):
+        sessions = sessions_report.read(sessions_path)
+        lines += sessions_report.table(sessions) + sessions_report.goals(sessions) + [""]
     text = "\n".join(lines) + "\n"
     text += (BENCH_DIR / "findings.md").read_text(encoding="utf-8") + "\n"
     text += (BENCH_DIR / "method.md").read_text(encoding="utf-8")
