@@ -2,9 +2,9 @@
 # The real program read through the real accessibility bus (run inside scripts/with-desktop.sh):
 # on a private session bus with the AT-SPI bus and registry of its own, the clock started with
 # accessibility on and its clock faked to true 16:45:00 is read with pyatspi, the library screen
-# readers use. Its top level is a frame named by the caption; its label is named by the time it
-# shows (17:00:0x), which changes from one reading to the next, and described as the current time,
-# in German in a German session.
+# readers use. Its top level is a frame named by the caption; its label is a clock named by the
+# time it shows (17:00:0x), which changes from one reading to the next, and described as the
+# current time, in German in a German session.
 # Every process started here is stopped by its id, and none is left holding the private buses.
 #
 #   accessibility-bus.sh PATH/TO/velmora
@@ -48,6 +48,10 @@ read_clock() {
     windows=$(value window)
     [[ $windows == 'frame: Velmora V1.0' ]] ||
         fail "$name: the application's top level is '${windows//$'\n'/, }', expected one frame named 'Velmora V1.0'"
+    # Qt gives a clock AT-SPI's role "unknown", there being no clock role; a screen reader reads
+    # its description, which it reads of no label.
+    [[ $(value 'label role') == unknown ]] ||
+        fail "$name: the label's role is '$(value 'label role')', expected a clock's, 'unknown'"
     first=$(value 'label name')
     later=$(value 'label name later')
     [[ $first =~ ^17:00:0[0-9]$ ]] || fail "$name: the label's name is '$first', expected the shown time 17:00:0x"
