@@ -17,6 +17,14 @@ QString AccessibleForm1::text(QAccessible::Text t) const {
     return QAccessibleWidget::text(t);
 }
 
+QAccessible::State AccessibleForm1::state() const {
+    QAccessible::State state = QAccessibleWidget::state();
+    if (widget()->isMinimized()) {
+        state.offscreen = true;
+    }
+    return state;
+}
+
 void AccessibleForm1::install() {
     // Qt keeps one entry per factory function, so a second installation adds nothing.
     QAccessible::installFactory(&AccessibleForm1::create);

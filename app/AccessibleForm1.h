@@ -20,6 +20,9 @@ public:
     // The caption, also while the window is minimised (Qt would give its empty icon text then).
     QString text(QAccessible::Text t) const override;
 
+    // Minimised, the window is not showing, though Qt keeps it visible and keeps its geometry.
+    QAccessible::State state() const override;
+
     // Has Qt describe every Form1 this way from now on; installing it again changes nothing.
     static void install();
 

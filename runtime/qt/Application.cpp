@@ -138,6 +138,14 @@ int startWith(const StartupFormFactory& createForm, char* programName) {
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION_TEXT));
     QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
 
+    // Qt 6.4 asks whether assistive tools are wanted only once, at start, so a screen reader
+    // started after the clock would never find it. Like the applications of other toolkits, the
+    // clock joins the accessibility bus whenever there is one; while no tool listens, Qt sends it
+    // nothing. A value the user set is left as it is.
+    if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")) {
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    }
+
     int argc = 1;
     char* argv[] = {programName, nullptr};
     previousMessageHandler = qInstallMessageHandler(endAtStartupFailure);

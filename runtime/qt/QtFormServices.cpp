@@ -9,6 +9,7 @@
 
 #include "runtime/Arithmetic.h"
 #include "runtime/Failure.h"
+#include "runtime/qt/AccessibleCaptionLabel.h"
 #include "runtime/qt/CaptionPainter.h"
 #include "runtime/qt/CaptionRedraw.h"
 #include "runtime/qt/Twips.h"
@@ -33,6 +34,8 @@ QtFormServices::QtFormServices(QWidget& window, QLabel& label, WallClockTimer& t
     : window_(window), label_(label), timer_(timer) {
     // Owned by the label: draws the caption from glyph images where it can.
     new CaptionPainter(label);
+    // Before anything asks how to describe the label to assistive tools, which Qt remembers.
+    AccessibleCaptionLabel::install(label);
 }
 
 float QtFormServices::windowOuterWidth() {
@@ -83,16 +86,18 @@ void QtFormServices::setLabelCaption(const std::string& text) {
     const QRect changed = changedLabelRect(label_, caption);
     if (changed.isEmpty()) {
         label_.setText(caption);
-        return;
+    } else {
+        // A new text makes the label redraw all of itself, which at a large size costs
+        // milliseconds for pixels that mostly stay as they are: from one second to the next
+        // usually one digit changes. Where nothing else can have moved, only the changed
+        // characters are redrawn.
+        const bool updatesWereDisabled = label_.testAttribute(Qt::WA_UpdatesDisabled);
+        label_.setAttribute(Qt::WA_UpdatesDisabled, true);
+        label_.setText(caption);
+        label_.setAttribute(Qt::WA_UpdatesDisabled, updatesWereDisabled);
+        label_.update(changed);
     }
-    // A new text makes the label redraw all of itself, which at a large size costs milliseconds
-    // for pixels that mostly stay as they are: from one second to the next usually one digit
-    // changes. Where nothing else can have moved, only the changed characters are redrawn.
-    const bool updatesWereDisabled = label_.testAttribute(Qt::WA_UpdatesDisabled);
-    label_.setAttribute(Qt::WA_UpdatesDisabled, true);
-    label_.setText(caption);
-    label_.setAttribute(Qt::WA_UpdatesDisabled, updatesWereDisabled);
-    label_.update(changed);
+    AccessibleCaptionLabel::captionShown(label_);
 }
 
 void QtFormServices::setLabelFontSize(float points) {

@@ -1,5 +1,7 @@
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
+#include <QList>
 #include <QTest>
 
 #include "ClockWindow.h"
@@ -8,7 +10,9 @@
 using Clock = velmora::testing::ClockWindow<>;
 
 // What a screen reader gets from the clock window: an application window (a frame) named by its
-// caption, and the time as the label's name, described as the current time.
+// caption, not showing while minimised, and the time as the name of a clock, described as the
+// current time, read afresh at each question rather than announced at each tick, and focused once
+// it shows a time.
 class TestAccessibility : public QObject {
     Q_OBJECT
 
@@ -19,7 +23,23 @@ private slots:
     void labelNameFollowsTheCaption();
     void labelIsDescribedAsTheCurrentTime();
     void labelIsReachableFromTheWindow();
+    void ticksAnnounceNoNameChange();
+    void labelTakesTheFocusOnceItShowsATime();
 };
+
+namespace {
+
+// The label's name-change announcements, seen by an update handler that stands in for the
+// platform's bridge while it is installed.
+QList<QObject*> namesAnnounced;
+
+void recordNameChanges(QAccessibleEvent* event) {
+    if (event->type() == QAccessible::NameChanged) {
+        namesAnnounced.append(event->object());
+    }
+}
+
+}  // namespace
 
 void TestAccessibility::windowIsAFrameNamedByItsCaption_data() {
     QTest::addColumn<bool>("minimised");
@@ -41,6 +61,8 @@ void TestAccessibility::windowIsAFrameNamedByItsCaption() {
     // A window, not a generic container: tools that list an application's windows look for these.
     QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Velmora V1.0"));
+    // Qt keeps a minimised window visible; a screen reader learns from this that it is not shown.
+    QCOMPARE(bool(window->state().offscreen), minimised);
     // Assistive tools find top-level windows among the application's children.
     QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
     QVERIFY(application);
@@ -62,7 +84,8 @@ void TestAccessibility::labelNameFollowsTheCaption() {
     clock.showLoaded();
     QAccessibleInterface* label = QAccessible::queryAccessibleInterface(clock.label);
     QVERIFY(label);
-    QCOMPARE(label->role(), QAccessible::StaticText);
+    // A clock, not static text: a screen reader reads no description of a label.
+    QCOMPARE(label->role(), QAccessible::Clock);
     QCOMPARE(label->text(QAccessible::Name), QString());
 
     clock.tickAt(reading);
@@ -91,6 +114,34 @@ void TestAccessibility::labelIsReachableFromTheWindow() {
     QAccessibleInterface* label = QAccessible::queryAccessibleInterface(clock.label);
     QVERIFY(window->indexOfChild(label) >= 0);
     QCOMPARE(label->parent(), window);
+}
+
+void TestAccessibility::ticksAnnounceNoNameChange() {
+    Clock clock;
+    clock.showLoaded();
+    namesAnnounced.clear();
+    QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(recordNameChanges);
+    clock.tickAt(60300.0F);
+    clock.tickAt(60301.0F);
+    clock.tickAt(60302.0F);
+    QAccessible::installUpdateHandler(previous);
+    QVERIFY(clock.label->text() != QString());
+    // A screen reader reads every announced name of the focused object aloud.
+    QCOMPARE(namesAnnounced.count(clock.label), 0);
+}
+
+void TestAccessibility::labelTakesTheFocusOnceItShowsATime() {
+    Clock clock;
+    clock.showLoaded();
+    QApplication::setActiveWindow(clock.form.get());
+    QVERIFY(QTest::qWaitForWindowActive(clock.form.get()));
+    // Before the first tick a screen reader reads the window, not an empty label.
+    QCOMPARE(clock.form->focusWidget(), nullptr);
+    clock.tickAt(60300.0F);
+    QTRY_COMPARE(QApplication::focusWidget(), clock.label);
+    QAccessibleInterface* label = QAccessible::queryAccessibleInterface(clock.label);
+    QVERIFY(label->state().focusable);
+    QVERIFY(label->state().focused);
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -2,8 +2,9 @@
 
 Finds the application named APP_NAME among the desktop's applications, then prints what a screen
 reader learns of it, one "key: value" line each: the role name and name of its top-level windows,
-and the name and description of the first label inside them; after PAUSE seconds, the label's
-name again. Exits with status 1 when the application or its label cannot be found in 20 s.
+and the role name, name and description of the first control inside them (the clock's label);
+after PAUSE seconds, the label's name again. Exits with status 1 when the application or its label
+cannot be found in 20 s.
 
     /usr/bin/python3 read-accessibility.py APP_NAME PAUSE
 """
@@ -29,12 +30,12 @@ def find_application(name, seconds):
 
 
 def find_label(accessible):
-    """The first descendant with the role "label", depth first."""
+    """The first descendant without children of its own, depth first."""
     for index in range(accessible.childCount):
         child = accessible.getChildAtIndex(index)
         if child is None:
             continue
-        if child.getRoleName() == "label":
+        if child.childCount == 0:
             return child
         found = find_label(child)
         if found is not None:
@@ -59,6 +60,7 @@ def main():
     if label is None:
         print("no label inside the application's windows", file=sys.stderr)
         return 1
+    print(f"label role: {label.getRoleName()}")
     print(f"label name: {label.name}")
     print(f"label description: {label.description}")
     time.sleep(pause)

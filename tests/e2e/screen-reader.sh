@@ -1,0 +1,318 @@
+#!/usr/bin/env bash
+# The real program as a blind user hears it (run inside scripts/with-desktop.sh): the real screen
+# reader, Orca, on a private session bus with an accessibility bus and registry of its own, its
+# speech written as text by speech-dispatcher, and the clock's wall clock faked to 16:45:00 (true
+# time, so it shows 17:00:0x). In English and in German:
+#   - the window appearing: Orca speaks the caption and, within a few seconds, the time shown;
+#   - 12 s idle with the window focused: at most one utterance with a time;
+#   - where am I (KP_Enter): the time the window shows then, within 2 s, and what it is;
+#   - a screen reader started after the clock, with accessibility off until then: within 5 s the
+#     clock is on the accessibility bus, and switching back to it (Alt+Tab) speaks the caption and
+#     the time.
+# Every process started here is stopped by its id, and none is left holding the private bus.
+#
+#   screen-reader.sh PATH/TO/velmora
+set -euo pipefail
+
+velmora=$1
+here=$(dirname "${BASH_SOURCE[0]}")
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+source "$here/lib.sh"
+# shellcheck source-path=SCRIPTDIR source=private-bus.sh
+source "$here/private-bus.sh"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-orca.XXXXXX")
+chmod 0700 "$work"
+orca_pid=
+speechd_pid=
+other_pid=
+
+# A user of its own: Orca and speech-dispatcher read and write their settings there.
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
+    XDG_CACHE_HOME=$work/cache
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/speech-dispatcher/modules" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+unset LANGUAGE LC_ALL LC_MESSAGES LC_TIME
+
+# The English and German locales, compiled here where the system has not generated them (a fresh
+# Debian has only C.UTF-8): Orca and speech-dispatcher take their language from the C library's
+# locale, not only from LANG.
+for locale in en_US de_DE; do
+    if ! locale -a 2>/dev/null | grep -qix "$locale.utf-\?8"; then
+        mkdir -p "$work/locales"
+        localedef -i "$locale" -f UTF-8 "$work/locales/$locale.UTF-8" 2>>"$shots/localedef.log" ||
+            { fail "cannot compile the $locale.UTF-8 locale: $(tail -n 3 "$shots/localedef.log")"; finish; }
+        export LOCPATH=$work/locales
+    fi
+done
+
+# Speech as text: every utterance becomes a line "SECONDS TEXT" (real time since the epoch) in
+# $spoken. There is no sound device; ALSA's null device lets speech-dispatcher start all the same.
+spoken=$shots/spoken.txt
+: >"$spoken"
+{
+    echo 'AddModule "textlog" "sd_generic" "textlog.conf"'
+    echo 'DefaultModule textlog'
+    echo 'AudioOutputMethod "alsa"'
+    echo 'AudioALSADevice "null"'
+    grep -E '^SymbolsPreproc' /etc/speech-dispatcher/speechd.conf
+} >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf"
+cat >"$XDG_CONFIG_HOME/speech-dispatcher/modules/textlog.conf" <<EOF
+GenericExecuteSynth "echo \$(date +%s.%N) \'\$DATA\' >> $spoken"
+GenericLanguage "en" "en" "utf-8"
+GenericLanguage "de" "de" "utf-8"
+AddVoice "en" "MALE1" "en"
+AddVoice "de" "MALE1" "de"
+DefaultVoice "MALE1"
+EOF
+
+cleanup() {
+    stop
+    stop_pid "$other_pid"
+    stop_orca
+    stop_pid "$speechd_pid"
+    # Activated by the session bus when accessibility is switched on or off.
+    stop_pid "$(owner_pid ca.desrt.dconf)"
+    stop_private_buses
+    other_pid='' speechd_pid=''
+}
+trap 'cleanup; rm -rf "$work"' EXIT
+start_private_buses "$work"
+on_bus=(env DBUS_SESSION_BUS_ADDRESS="$bus")
+
+"${on_bus[@]}" speech-dispatcher --run-single --timeout 0 --log-dir "$shots" \
+    >"$shots/speechd.out" 2>&1 &
+speechd_pid=$!
+wait_for 20 test -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" ||
+    { fail "speech-dispatcher did not start: $(head -c 300 "$shots/speechd.out")"; finish; }
+
+# accessibility true|false: the desktop's accessibility switch, as a settings panel sets it.
+accessibility() {
+    "${on_bus[@]}" gsettings set org.gnome.desktop.interface toolkit-accessibility "$1"
+    wait_for 10 status_is "$1" || fail "the accessibility bus did not report IsEnabled $1"
+}
+status_is() {
+    dbus-send --bus="$bus" --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+        org.freedesktop.DBus.Properties.Get string:org.a11y.Status string:IsEnabled 2>/dev/null |
+        grep -q "boolean $1"
+}
+
+# said_since LINE: what was spoken after the first LINE lines of $spoken.
+said_since() {
+    tail -n +"$(($1 + 1))" "$spoken"
+}
+lines_spoken() {
+    wc -l <"$spoken"
+}
+spoken_after() {
+    (($(lines_spoken) > $1))
+}
+
+# start_orca NAME ENV...: starts Orca with the environment ENV and waits until it has said that it
+# is on.
+start_orca() {
+    local name=$1 before
+    shift
+    before=$(lines_spoken)
+    # As a desktop does when the user switches the screen reader on; switched off, it stops Orca.
+    "${on_bus[@]}" gsettings set org.gnome.desktop.a11y.applications screen-reader-enabled true
+    "${on_bus[@]}" "$@" orca --debug-file="$shots/orca-$name.log" >"$shots/orca-$name.out" 2>&1 &
+    orca_pid=$!
+    wait_for 60 spoken_after "$before" || {
+        fail "$name: Orca said nothing at start: $(tail -c 300 "$shots/orca-$name.out")"
+        stop_orca
+        return 1
+    }
+}
+
+# stop_orca: Orca acts on SIGTERM only at its next event, so after the signal the screen reader is
+# switched off in the desktop's settings, which Orca hears, and it is given key presses until it
+# has ended.
+stop_orca() {
+    [[ -n $orca_pid ]] || return 0
+    kill "$orca_pid" 2>/dev/null || true
+    "${on_bus[@]}" gsettings set org.gnome.desktop.a11y.applications screen-reader-enabled false
+    for _ in $(seq 30); do
+        running "$orca_pid" || break
+        xdotool key shift 2>/dev/null || true
+        sleep 0.5
+    done
+    stop_pid "$orca_pid"
+    orca_pid=
+}
+
+# launch_clock NAME ENV...: starts the clock, its wall clock faked to 16:45:00 UTC from its start,
+# and sets `started` to the real time it was started.
+launch_clock() {
+    local name=$1
+    shift
+    started=$(now_real)
+    launch "$name" "${on_bus[@]}" "$@" TZ=UTC LD_PRELOAD="$faketime_lib" \
+        FAKETIME='@2026-12-14 16:45:00'
+}
+
+# shown_range FROM TO: the range of times of day the clock may have shown, as "LOW HIGH" in seconds
+# of the day, between the real moments FROM and TO: the faked wall clock is 16:45:00 at `started`;
+# a tick shows the second it lands in (at most a second old), skewed by 61200/60300 in the
+# afternoon.
+shown_range() {
+    awk -v started="$started" -v from="$1" -v to="$2" '
+        function shown(real) { return int((60300 + real - started) * 61200 / 60300) }
+        BEGIN { print shown(from - 1.2), shown(to) }'
+}
+
+# spoken_time TEXT: the first time of day spoken in TEXT ("5 colon 00 colon 07 PM", "17
+# Doppelpunkt 00 Doppelpunkt 07"), in seconds of the day; nothing where TEXT has none.
+spoken_time() {
+    sed -nE 's/.*(^|[^0-9])([0-9]{1,2})[^0-9]+([0-9]{2})[^0-9]+([0-9]{2})( ?([AP])M)?.*/\2 \3 \4 \6/p' <<<"$1" |
+        head -n 1 | awk '{
+            h = $1 % 12 + ($4 == "P" ? 12 : ($4 == "A" ? 0 : $1 - $1 % 12))
+            print h * 3600 + $2 * 60 + $3 }'
+}
+
+# utterances_with_time TEXT: how many lines of TEXT speak a time of day.
+utterances_with_time() {
+    grep -cE '[0-9]{1,2}[^0-9]+[0-9]{2}[^0-9]+[0-9]{2}' <<<"$1" || true
+}
+
+# wait_for_time SECONDS LINE: waits up to SECONDS for a time to be spoken after LINE lines.
+wait_for_time() {
+    local deadline=$((SECONDS + $1))
+    while ((SECONDS < deadline)); do
+        (($(utterances_with_time "$(said_since "$2")") > 0)) && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+# expect_time_within NAME TEXT FROM TO: TEXT speaks a time within 2 s of what the window showed
+# between the real moments FROM and TO.
+expect_time_within() {
+    local said range
+    said=$(spoken_time "$2")
+    range=$(shown_range "$3" "$4")
+    if [[ -z $said ]]; then
+        fail "$1: no time was spoken"
+    elif ! awk -v s="$said" -v r="$range" 'BEGIN { split(r, b, " "); exit !(s >= b[1] - 2 && s <= b[2] + 2) }'; then
+        fail "$1: spoke the time $said s of the day; the window showed $range (+-2 s)"
+    fi
+}
+
+# is_active WINDOW: the window has the input focus.
+is_active() {
+    [[ $(xdotool getactivewindow 2>/dev/null) == "$1" ]]
+}
+
+# focus_clock: activates the clock's window and waits until it has the input focus.
+focus_clock() {
+    xdotool windowactivate "$wid" 2>/dev/null || true
+    wait_for 10 is_active "$wid"
+}
+
+# scenario LANGUAGE_NAME LANG CAPTION_PATTERN DESCRIPTION
+scenario() {
+    local name=$1 lang=$2 description=$3 mark text from to shown_at
+    local env=(LANG="$lang")
+
+    # The screen reader runs first, as a blind user's does.
+    accessibility true
+    start_orca "$name" "${env[@]}" || return 0
+
+    # The window appears: the caption, then the time (the first caption comes at the first tick).
+    mark=$(lines_spoken)
+    launch_clock "$name" "${env[@]}" || return 0
+    shown_at=$(now_real)
+    wait_for_time 10 "$mark" || true
+    text=$(said_since "$mark")
+    echo "$name, the window appears: $(cut -d' ' -f2- <<<"$text" | tr '\n' '|')"
+    grep -q 'Velmora' <<<"$text" || fail "$name: the caption was not spoken when the window appeared"
+    expect_time_within "$name, the window appears" "$text" "$started" "$(now_real)"
+    awk -v a="$shown_at" -v b="$(sed -nE '/[0-9]{1,2}[^0-9]+[0-9]{2}[^0-9]+[0-9]{2}/{s/ .*//p;q}' <<<"$text")" \
+        'BEGIN { exit !(b != "" && b - a < 8) }' ||
+        fail "$name: the time was not spoken within 8 s of the window's appearing"
+
+    focus_clock || fail "$name: the clock's window did not get the focus"
+    # Idle: the seconds pass in silence.
+    mark=$(lines_spoken)
+    sleep 12
+    text=$(said_since "$mark")
+    echo "$name, 12 s idle: $(cut -d' ' -f2- <<<"$text" | tr '\n' '|')"
+    (($(utterances_with_time "$text") <= 1)) ||
+        fail "$name: $(utterances_with_time "$text") utterances with a time in 12 s idle"
+
+    # Where am I, well after the name was first read: the time shown now, not the one cached.
+    sleep 1
+    mark=$(lines_spoken)
+    from=$(now_real)
+    xdotool key KP_Enter
+    wait_for_time 10 "$mark" || true
+    to=$(now_real)
+    sleep 1
+    text=$(said_since "$mark")
+    echo "$name, where am I: $(cut -d' ' -f2- <<<"$text" | tr '\n' '|')"
+    expect_time_within "$name, where am I" "$text" "$from" "$to"
+    grep -qF "$description" <<<"$text" ||
+        fail "$name: where am I did not say what the time is ('$description')"
+
+    alive "$name"
+    stop
+    stop_orca
+
+    # A screen reader started after the clock, which started with accessibility off. Another
+    # window has the focus meanwhile, so that the user switches to the clock.
+    accessibility false
+    launch_clock "$name-late" "${env[@]}" || return 0
+    sleep 2
+    xmessage -title other-window 'another window' >/dev/null 2>&1 &
+    other_pid=$!
+    other_wid=
+    wait_for 20 find_other_window || fail "$name-late: the other window did not appear"
+    xdotool windowactivate "$other_wid" 2>/dev/null || true
+    wait_for 10 is_active "$other_wid" || fail "$name-late: the other window did not get the focus"
+    start_orca "$name-late" "${env[@]}" || return 0
+    from=$(now_real)
+    if wait_for 5 on_accessibility_bus; then
+        echo "$name-late: on the accessibility bus $(awk -v a="$from" -v b="$(now_real)" 'BEGIN { printf "%.1f", b - a }') s after Orca spoke"
+    else
+        fail "$name-late: the clock was not on the accessibility bus 5 s after Orca started"
+    fi
+    # An ordinary key first: Orca takes a window switch right after its own start for a key grab's.
+    xdotool key shift
+    sleep 1
+    mark=$(lines_spoken)
+    from=$(now_real)
+    xdotool key alt+Tab
+    wait_for 10 is_active "$wid" ||
+        fail "$name-late: Alt+Tab did not switch to the clock"
+    wait_for_time 10 "$mark" || true
+    to=$(now_real)
+    text=$(said_since "$mark")
+    echo "$name-late, Alt+Tab to the clock: $(cut -d' ' -f2- <<<"$text" | tr '\n' '|')"
+    grep -q 'Velmora' <<<"$text" || fail "$name-late: the caption was not spoken on switching to the clock"
+    expect_time_within "$name-late, Alt+Tab to the clock" "$text" "$from" "$to"
+    alive "$name-late"
+    stop
+    stop_pid "$other_pid"
+    other_pid=
+    stop_orca
+}
+
+# find_other_window: sets other_wid to the other window's id, once it is shown.
+find_other_window() {
+    other_wid=$(xdotool search --onlyvisible --name '^other-window$' 2>/dev/null | head -n 1)
+    [[ -n $other_wid ]]
+}
+
+# on_accessibility_bus: an application named velmora is registered on the accessibility bus.
+on_accessibility_bus() {
+    "${on_bus[@]}" timeout 10 /usr/bin/python3 -c '
+import sys, pyatspi
+desktop = pyatspi.Registry.getDesktop(0)
+names = [desktop.getChildAtIndex(i).name for i in range(desktop.childCount)]
+sys.exit(0 if "velmora" in names else 1)' 2>/dev/null
+}
+
+scenario english en_US.UTF-8 'Current time'
+scenario german de_DE.UTF-8 'Aktuelle Uhrzeit'
+cleanup
+check_none_left_running
+finish
