@@ -1,22 +1,22 @@
 # shellcheck shell=bash
 # Helpers for the tests of the real program on a private desktop, sourced by the scenario scripts
-# (which run inside scripts/with-desktop.sh). The caller sets `velmora` to the executable's path.
-# Each scenario starts the clock with `launch`, looks at it and ends it with `stop`; failures are
-# counted by `fail` and reported by `finish`.
+# (which run inside scripts/with-desktop.sh). The caller sets `velmora` to the executable's path,
+# and `xprobe` to the X probe's (tests/tools) where it times the repaints. Each scenario starts the
+# clock with `launch`, looks at it and ends it with `stop` or `close_clock`; failures are counted
+# by `fail` and reported by `finish` (scripts/lib/checks.sh).
 
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/clock-window.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/clock-window.sh"
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/checks.sh"
 faketime_lib=$(faketime_library)
 shots=${VELMORA_SHOTS:-$(mktemp -d)}
 mkdir -p "$shots"
+# shellcheck disable=SC2034 # read by finish
+checks_note="screenshots in $shots"
 failures=0
 pid=
 wid=
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 
 stop() {
     if [[ -n $pid ]]; then
@@ -28,15 +28,6 @@ stop() {
     wid=
 }
 trap stop EXIT
-
-finish() {
-    stop
-    if ((failures > 0)); then
-        echo "$failures check(s) failed; screenshots in $shots" >&2
-        exit 1
-    fi
-    echo "all checks passed; screenshots in $shots"
-}
 
 # launch NAME ENV...: starts the clock with the given environment (after `env`), its output in
 # $shots/NAME.out and NAME.err, and waits for its window. Sets pid and wid.
