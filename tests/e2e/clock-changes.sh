@@ -8,10 +8,11 @@
 # Each change moves the wall clock half a second off the phase of its seconds before, so that the
 # ticks have to find the new whole seconds.
 #
-#   clock-changes.sh PATH/TO/velmora
+#   clock-changes.sh PATH/TO/velmora PATH/TO/velmora-xprobe
 set -euo pipefail
 
 velmora=$1
+xprobe=$2
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 

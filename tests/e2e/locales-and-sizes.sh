@@ -6,10 +6,11 @@
 # program keeps running without using more than a little CPU, and after a minimised spell the time
 # shows again, and is the time of now, at the next tick after the window is restored.
 #
-#   locales-and-sizes.sh PATH/TO/velmora
+#   locales-and-sizes.sh PATH/TO/velmora PATH/TO/velmora-xprobe
 set -euo pipefail
 
 velmora=$1
+xprobe=$2
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
