@@ -18,11 +18,8 @@ fi
 [[ $# -gt 0 ]] || { echo "usage: $0 [--screen WxH] COMMAND [ARG...]" >&2; exit 2; }
 
 workdir=$(mktemp -d "${TMPDIR:-/tmp}/velmora-desktop.XXXXXX")
-xvfb_pid=
-wm_pid=
 cleanup() {
-    [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null || true
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+    stop_desktop
     wait 2>/dev/null || true
     rm -rf "$workdir"
 }

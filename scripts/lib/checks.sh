@@ -2,12 +2,14 @@
 # How the test scripts check and report: each failed check is reported by `fail` and counted, the
 # script goes on to its other checks, and `finish` ends it with status 1 when any failed. Closing
 # the clock as a user does is a check of its own that several of them make. Sourced, never run; it
-# defines functions and sets nothing else.
+# defines functions and starts the count of failed checks, `failures`, at 0.
+
+failures=0
 
 # fail MESSAGE...: reports a failed check on standard error and counts it in `failures`.
 fail() {
     echo "FAIL: $*" >&2
-    failures=$((${failures:-0} + 1))
+    failures=$((failures + 1))
 }
 
 # finish: ends the script, with status 1 and the number of failed checks when any failed, else
@@ -15,7 +17,7 @@ fail() {
 # screenshots or logs to look at).
 finish() {
     local note=${checks_note:+; $checks_note}
-    if ((${failures:-0} > 0)); then
+    if ((failures > 0)); then
         echo "$failures check(s) failed$note" >&2
         exit 1
     fi

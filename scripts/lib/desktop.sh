@@ -2,7 +2,7 @@
 # Starting a private X desktop: an Xvfb on a free display, a session of its own and openbox as the
 # window manager. scripts/with-desktop.sh runs a command on such a desktop; a test that needs to
 # take the X server away starts one itself. Sourced, never run; it defines functions and sets
-# nothing else. The caller stops what they start, by the process ids they set.
+# nothing else. The caller stops what they start with stop_desktop, by the process ids they set.
 
 # private_session WORKDIR: what runs from here on gets a runtime directory of its own in WORKDIR,
 # no session bus (so that Qt cannot start a stray one), and no Wayland display, Qt platform or
@@ -51,4 +51,13 @@ start_window_manager() {
         xprop -root _OB_THEME 2>/dev/null | grep -q '= "' && break
         sleep 0.05
     done
+}
+
+# stop_desktop: stops the window manager and the X server started here, whichever are running, by
+# their process ids.
+stop_desktop() {
+    [[ -z ${wm_pid:-} ]] || kill "$wm_pid" 2>/dev/null || true
+    [[ -z ${xvfb_pid:-} ]] || kill "$xvfb_pid" 2>/dev/null || true
+    wm_pid=''
+    xvfb_pid=''
 }

@@ -12,7 +12,6 @@ expected_version=$2
 expected_text=$3
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/checks.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/checks.sh"
-failures=0
 
 version=$(readelf -p .velmora.version "$binary" 2>/dev/null || true)
 for field in "FileVersion=$expected_version" "ProductVersion=$expected_version" \

@@ -10,7 +10,6 @@ work=$2
 shift 2
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/checks.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/checks.sh"
-failures=0
 
 rm -rf "$work"
 mkdir -p "$work"

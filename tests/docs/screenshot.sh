@@ -11,7 +11,6 @@ out=$3
 source "$source_dir/scripts/lib/clock-window.sh"
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/checks.sh
 source "$source_dir/scripts/lib/checks.sh"
-failures=0
 
 rm -rf "$out"
 timeout 120 "$source_dir/scripts/docs-screenshot.sh" "$velmora" "$out"

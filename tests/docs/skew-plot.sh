@@ -10,7 +10,6 @@ tool=$2
 out=$3
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/checks.sh
 source "$source_dir/scripts/lib/checks.sh"
-failures=0
 
 rm -rf "$out"
 "$source_dir/scripts/docs-skew-plot.sh" "$tool" "$out"

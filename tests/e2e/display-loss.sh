@@ -17,13 +17,11 @@ source "$scripts/lib/checks.sh"
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/desktop.sh
 source "$scripts/lib/desktop.sh"
 workdir=$(mktemp -d "${TMPDIR:-/tmp}/velmora-display.XXXXXX")
-failures=0
 pid=
-xvfb_pid=
 
 cleanup() {
     [[ -n $pid ]] && kill "$pid" 2>/dev/null || true
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+    stop_desktop
     wait 2>/dev/null || true
     rm -rf "$workdir"
 }

@@ -14,7 +14,6 @@ shots=${VELMORA_SHOTS:-$(mktemp -d)}
 mkdir -p "$shots"
 # shellcheck disable=SC2034 # read by finish
 checks_note="screenshots in $shots"
-failures=0
 pid=
 wid=
 
@@ -43,13 +42,16 @@ launch() {
     }
 }
 
-# use_faked_clock FILE: sets the array `faked_clock` to the environment of a clock faked by
-# libfaketime: the real clock plus the offset in seconds in FILE ("+N" or "-N", written by
-# set_wall_clock), read afresh at every reading, so that writing the file moves the wall clock
-# while the program runs. The monotonic clock stays real, as it does when a real wall clock is set.
+# use_faked_clock: sets the array `faked_clock` to the environment of a clock faked by
+# libfaketime: the real clock plus the offset in seconds in the file `clock` ("+N" or "-N", written
+# by set_wall_clock; kept with the screenshots), read afresh at every reading, so that writing the
+# file moves the wall clock while the program runs. The monotonic clock stays real, as it does when
+# a real wall clock is set.
 use_faked_clock() {
+    clock=$shots/faked-clock-offset
+    : >"$clock"
     # shellcheck disable=SC2034 # read by the scenario scripts
-    faked_clock=(LD_PRELOAD="$faketime_lib" FAKETIME_TIMESTAMP_FILE="$1" FAKETIME_NO_CACHE=1
+    faked_clock=(LD_PRELOAD="$faketime_lib" FAKETIME_TIMESTAMP_FILE="$clock" FAKETIME_NO_CACHE=1
         FAKETIME_DONT_FAKE_MONOTONIC=1)
 }
 

@@ -14,9 +14,7 @@ xprobe=$2
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-clock=$(mktemp "${TMPDIR:-/tmp}/velmora-clock.XXXXXX")
-trap 'stop; rm -f "$clock"' EXIT
-use_faked_clock "$clock"
+use_faked_clock
 
 # CPU share of one core over SECONDS, in percent, from the process's clock ticks.
 cpu_percent_over() {

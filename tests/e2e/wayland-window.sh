@@ -14,7 +14,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/clock-window.sh"
 faketime_lib=$(faketime_library)
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/checks.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/checks.sh"
-failures=0
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-wayland.XXXXXX")
 chmod 0700 "$work"

@@ -8,7 +8,6 @@ set -euo pipefail
 icons=$1/resources/icons
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/checks.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/checks.sh"
-failures=0
 
 fresh=$(mktemp -d "${TMPDIR:-/tmp}/velmora-icons.XXXXXX")
 trap 'rm -rf "$fresh"' EXIT

@@ -20,7 +20,6 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../../scripts/lib/clock-window.sh"
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/checks.sh
 source "$here/../../scripts/lib/checks.sh"
-failures=0
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-package.XXXXXX")
 pid=
