@@ -103,10 +103,10 @@ fi
 
 if [[ -z $velmora || -z $floor || -z $probe ]]; then
     (cd "$source_dir" && cmake --preset dev >/dev/null &&
-        cmake --build --preset dev --target velmora velmora-bench-floor velmora-bench-xprobe >/dev/null)
+        cmake --build --preset dev --target velmora velmora-bench-floor velmora-xprobe >/dev/null)
     velmora=$source_dir/build/dev/app/velmora
     floor=$source_dir/build/dev/bench/velmora-bench-floor
-    probe=$source_dir/build/dev/bench/velmora-bench-xprobe
+    probe=$source_dir/build/dev/tests/tools/velmora-xprobe
 fi
 for program in "$velmora" "$floor" "$probe"; do
     [[ -x $program ]] || { echo "$0: $program is not an executable" >&2; exit 1; }

@@ -10,8 +10,8 @@ set -euo pipefail
 binary=$1
 expected_version=$2
 expected_text=$3
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/checks.sh"
 
 version=$(readelf -p .velmora.version "$binary" 2>/dev/null || true)
 for field in "FileVersion=$expected_version" "ProductVersion=$expected_version" \
@@ -29,5 +29,4 @@ if [[ ${4:-} == --hardened ]]; then
     grep -qE '__[a-z]+_chk@' <<<"$symbols" || fail "no fortified calls"
 fi
 
-((failures == 0)) && echo "ok"
-exit $((failures > 0))
+finish

@@ -8,8 +8,8 @@ set -euo pipefail
 source_dir=$1
 work=$2
 shift 2
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/checks.sh"
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -24,5 +24,4 @@ targets=$(cmake --build "$work/build" --target help)
 grep -qE '^(\.\.\. velmora|velmora:.*)$' <<<"$targets" ||
     fail "the configure made no velmora target"
 
-((failures == 0)) && echo "ok"
-exit $((failures > 0))
+finish

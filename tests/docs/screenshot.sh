@@ -9,8 +9,8 @@ velmora=$2
 out=$3
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/clock-window.sh
 source "$source_dir/scripts/lib/clock-window.sh"
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/checks.sh
+source "$source_dir/scripts/lib/checks.sh"
 
 rm -rf "$out"
 timeout 120 "$source_dir/scripts/docs-screenshot.sh" "$velmora" "$out"
@@ -28,5 +28,4 @@ centre_y=$((by + bh / 2))
 ((centre_x > 290 && centre_x < 325)) || fail "text centred at x $centre_x, expected about 315"
 ((centre_y > 255 && centre_y < 305)) || fail "text centred at y $centre_y, expected about 280"
 
-((failures == 0)) && echo "ok"
-exit $((failures > 0))
+finish

@@ -8,8 +8,8 @@ set -euo pipefail
 source_dir=$1
 tool=$2
 out=$3
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/checks.sh
+source "$source_dir/scripts/lib/checks.sh"
 
 rm -rf "$out"
 "$source_dir/scripts/docs-skew-plot.sh" "$tool" "$out"
@@ -36,5 +36,4 @@ for args in "plot 0" "plot x" "table 24:00:00" "table 9:00" ""; do
     ((status == 2)) && [[ -s $out/error.txt ]] || fail "'$args' gave status $status"
 done
 
-((failures == 0)) && echo "ok"
-exit $((failures > 0))
+finish

@@ -8,16 +8,15 @@
 # Each change moves the wall clock half a second off the phase of its seconds before, so that the
 # ticks have to find the new whole seconds.
 #
-#   clock-changes.sh PATH/TO/velmora
+#   clock-changes.sh PATH/TO/velmora PATH/TO/velmora-xprobe
 set -euo pipefail
 
 velmora=$1
+xprobe=$2
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-clock=$(mktemp "${TMPDIR:-/tmp}/velmora-clock.XXXXXX")
-trap 'stop; rm -f "$clock"' EXIT
-use_faked_clock "$clock"
+use_faked_clock
 
 # faked_epoch ZONE "LOCAL TIME" AT NOW: the faked epoch at real time NOW when the clock was set to
 # LOCAL TIME at real second AT.

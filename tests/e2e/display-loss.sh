@@ -1,37 +1,33 @@
 #!/usr/bin/env bash
 # The real program without a display: none named, one named that does not answer, and one that
 # goes away while the clock runs. Each time it ends at once with a clear message and a non-zero
-# status, never with a core dump, a hang or a spinning process. Starts its own X server, so it runs
-# outside scripts/with-desktop.sh.
+# status, never with a core dump, a hang or a spinning process. Starts an X server of its own (as
+# scripts/with-desktop.sh does, without the window manager) to take it away, so it runs outside
+# scripts/with-desktop.sh.
 #
 #   display-loss.sh PATH/TO/velmora
 set -euo pipefail
 
 velmora=$1
+scripts=$(dirname "${BASH_SOURCE[0]}")/../../scripts
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/clock-window.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/clock-window.sh"
+source "$scripts/lib/clock-window.sh"
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/checks.sh
+source "$scripts/lib/checks.sh"
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/desktop.sh
+source "$scripts/lib/desktop.sh"
 workdir=$(mktemp -d "${TMPDIR:-/tmp}/velmora-display.XXXXXX")
-failures=0
 pid=
-xvfb_pid=
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 
 cleanup() {
     [[ -n $pid ]] && kill "$pid" 2>/dev/null || true
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+    stop_desktop
     wait 2>/dev/null || true
     rm -rf "$workdir"
 }
 trap cleanup EXIT
 
-mkdir -m 0700 "$workdir/runtime"
-export XDG_RUNTIME_DIR="$workdir/runtime"
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$workdir/no-session-bus"
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER
+private_session "$workdir"
 
 # ends_promptly NAME SECONDS PATTERN: waits up to SECONDS for the program started as $pid to end,
 # and checks that it ended with status 1 and said something matching PATTERN on standard error.
@@ -77,32 +73,20 @@ pid=$!
 ends_promptly xcb 5 'cannot open the clock window: no display could be reached'
 
 # --- the X server goes away while the clock runs
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 800x600x24 -nolisten tcp >"$workdir/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display_number=
-read -r -t 10 display_number <&"$display_fd" || true
-exec {display_fd}>&-
-[[ -n $display_number ]] || {
-    cat "$workdir/xvfb.log" >&2
+start_x_server "$workdir" 800x600 || {
     fail "Xvfb did not start"
-    exit 1
+    finish
 }
 # Qt ends the process with exit() from its event reader while the window and the font database
 # still exist; what they hold then is not a leak, so the sanitizer build does not look for leaks
 # in this one run (the variable means nothing to the development build).
-DISPLAY=":$display_number" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$velmora" \
-    >"$workdir/gone.out" 2>"$workdir/gone.err" &
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$velmora" >"$workdir/gone.out" 2>"$workdir/gone.err" &
 pid=$!
-DISPLAY=":$display_number" find_clock_window >/dev/null || fail "gone: no window appeared"
+find_clock_window >/dev/null || fail "gone: no window appeared"
 sleep 2
 kill "$xvfb_pid"
 wait "$xvfb_pid" 2>/dev/null || true
 xvfb_pid=
 ends_promptly gone 3 'X11 connection broke'
 
-if ((failures > 0)); then
-    echo "$failures check(s) failed" >&2
-    exit 1
-fi
-echo "all checks passed"
+finish

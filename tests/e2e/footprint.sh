@@ -25,12 +25,7 @@ launch footprint HOME="$home" strace -f -qq -e signal=none -e trace="$traced_cal
 sleep 2.5
 xdotool windowsize "$wid" 500 300
 sleep 1.5
-wmctrl -i -c "$wid"
-status=0
-timeout 10 tail --pid="$pid" -f /dev/null || fail "footprint: the program did not end after closing"
-wait "$pid" || status=$?
-pid=
-((status == 0)) || fail "footprint: exit status $status after closing"
+close_clock footprint 10
 
 echo "footprint: $(wc -l <"$trace") calls traced"
 # Only calls that succeeded matter: an attempt that failed changed nothing.

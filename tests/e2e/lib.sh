@@ -1,22 +1,21 @@
 # shellcheck shell=bash
 # Helpers for the tests of the real program on a private desktop, sourced by the scenario scripts
-# (which run inside scripts/with-desktop.sh). The caller sets `velmora` to the executable's path.
-# Each scenario starts the clock with `launch`, looks at it and ends it with `stop`; failures are
-# counted by `fail` and reported by `finish`.
+# (which run inside scripts/with-desktop.sh). The caller sets `velmora` to the executable's path,
+# and `xprobe` to the X probe's (tests/tools) where it times the repaints. Each scenario starts the
+# clock with `launch`, looks at it and ends it with `stop` or `close_clock`; failures are counted
+# by `fail` and reported by `finish` (scripts/lib/checks.sh).
 
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/clock-window.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/clock-window.sh"
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/checks.sh"
 faketime_lib=$(faketime_library)
 shots=${VELMORA_SHOTS:-$(mktemp -d)}
 mkdir -p "$shots"
-failures=0
+# shellcheck disable=SC2034 # read by finish
+checks_note="screenshots in $shots"
 pid=
 wid=
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 
 stop() {
     if [[ -n $pid ]]; then
@@ -28,15 +27,6 @@ stop() {
     wid=
 }
 trap stop EXIT
-
-finish() {
-    stop
-    if ((failures > 0)); then
-        echo "$failures check(s) failed; screenshots in $shots" >&2
-        exit 1
-    fi
-    echo "all checks passed; screenshots in $shots"
-}
 
 # launch NAME ENV...: starts the clock with the given environment (after `env`), its output in
 # $shots/NAME.out and NAME.err, and waits for its window. Sets pid and wid.
@@ -52,13 +42,16 @@ launch() {
     }
 }
 
-# use_faked_clock FILE: sets the array `faked_clock` to the environment of a clock faked by
-# libfaketime: the real clock plus the offset in seconds in FILE ("+N" or "-N", written by
-# set_wall_clock), read afresh at every reading, so that writing the file moves the wall clock
-# while the program runs. The monotonic clock stays real, as it does when a real wall clock is set.
+# use_faked_clock: sets the array `faked_clock` to the environment of a clock faked by
+# libfaketime: the real clock plus the offset in seconds in the file `clock` ("+N" or "-N", written
+# by set_wall_clock; kept with the screenshots), read afresh at every reading, so that writing the
+# file moves the wall clock while the program runs. The monotonic clock stays real, as it does when
+# a real wall clock is set.
 use_faked_clock() {
+    clock=$shots/faked-clock-offset
+    : >"$clock"
     # shellcheck disable=SC2034 # read by the scenario scripts
-    faked_clock=(LD_PRELOAD="$faketime_lib" FAKETIME_TIMESTAMP_FILE="$1" FAKETIME_NO_CACHE=1
+    faked_clock=(LD_PRELOAD="$faketime_lib" FAKETIME_TIMESTAMP_FILE="$clock" FAKETIME_NO_CACHE=1
         FAKETIME_DONT_FAKE_MONOTONIC=1)
 }
 
@@ -130,53 +123,39 @@ set_wall_clock() {
     awk -v a="$at" 'BEGIN { x = a + 0; print (x == int(x)) ? int(x) : sprintf("%.3f", x) }'
 }
 
-# picture_changes SECONDS: watches the window for SECONDS (whole) and prints, one a line, the real time in
-# milliseconds at which its picture changed. Outside the skew window every tick draws a new
-# second, so each change is a tick. With the benchmarks' X probe in VELMORA_PROBE each change is
-# timed to the microsecond by the X server's DAMAGE events; without it the watch polls about
-# every 25 ms, stamps each change with the time before the look that found it (up to a look's
-# time early), and may miss a change that comes soon after another on a loaded machine.
+# repaints SECONDS: watches the window for SECONDS (whole) and prints, one a line, the real time
+# of each of its repaints in seconds since the epoch, with microseconds: when the X server's first
+# DAMAGE event of the repaint reached the X probe.
+repaints() {
+    "${xprobe:?the X probe is needed to time the repaints}" repaints "$(printf '%x' "$wid")" "$1"
+}
+
+# picture_changes SECONDS: the repaints over SECONDS, one a line, in milliseconds of real time.
+# Outside the skew window every tick draws a new second, so each change is a tick.
 picture_changes() {
-    if [[ -n ${VELMORA_PROBE:-} ]]; then
-        "$VELMORA_PROBE" repaints "$(printf '%x' "$wid")" "$1" | awk '{ printf "%.0f\n", $1 * 1000 }'
-        return
-    fi
-    local until last now hash
-    until=$(($(date +%s%3N) + $1 * 1000))
-    last=$(xwd -silent -id "$wid" | md5sum)
-    while now=$(date +%s%3N) && ((now < until)); do
-        hash=$(xwd -silent -id "$wid" | md5sum)
-        if [[ $hash != "$last" ]]; then
-            echo "$now"
-            last=$hash
-        fi
-        sleep 0.015
-    done
+    repaints "$1" | awk '{ printf "%.0f\n", $1 * 1000 }'
 }
 
 # expect_ticks_on_wall_seconds NAME OFFSET MOVED_AT NEW_OFFSET [SKEWED] < CHANGES: the picture changes
 # (picture_changes) are ticks on the faked wall clock, which is the real one plus OFFSET seconds
 # until the real moment MOVED_AT and plus NEW_OFFSET after it: each lands early in a second of the
-# wall clock (from 100 ms before it, for a polling watch's early stamps, to 250 ms after it, for
-# its lag), except the first after MOVED_AT, which may come at once; no second of the wall clock
-# has two; and no gap between ticks is much over a second (1150 ms, or 1650 ms for a polling
-# watch, which may miss a tick half a second after another). With SKEWED set (the new time is in
-# the skew window, where the shown time runs fast), the tick after the one that came at once may
-# fall in the same shown second and draw nothing, so the gap after that one may be half a second
-# longer.
+# wall clock (within 250 ms after it, room for a loaded machine's lag), except the first after
+# MOVED_AT, which may come at once; no second of the wall clock has two; and no gap between ticks
+# is much over a second (1150 ms). With SKEWED set (the new time is in the skew window, where the
+# shown time runs fast), the tick after the one that came at once may fall in the same shown second
+# and draw nothing, so the gap after that one may be half a second longer.
 expect_ticks_on_wall_seconds() {
-    local name=$1 longest=1650 report
-    [[ -z ${VELMORA_PROBE:-} ]] || longest=1150
-    report=$(awk -v old="$2" -v moved="$3" -v new="$4" -v longest="$longest" -v skewed="${5:-}" '
+    local name=$1 report
+    report=$(awk -v old="$2" -v moved="$3" -v new="$4" -v skewed="${5:-}" '
         {
             real = $1; after = real >= moved * 1000
-            wall = real + (after ? new : old) * 1000 + 100
-            second = int(wall / 1000); phase = wall - second * 1000 - 100
+            wall = real + (after ? new : old) * 1000
+            second = int(wall / 1000); phase = wall - second * 1000
             first_after = after && !seen_after; if (after) seen_after = 1
             printf "%d%s ", phase, first_after ? "*" : ""
             if (!first_after && phase > 250) bad = bad sprintf(" a tick %d ms after the second;", phase)
             if (NR > 1 && after == previous_after && second == previous_second) bad = bad " two ticks in one second;"
-            limit = longest + (previous_first_after && skewed != "" ? 500 : 0)
+            limit = 1150 + (previous_first_after && skewed != "" ? 500 : 0)
             if (NR > 1 && real - previous_real > limit) bad = bad sprintf(" %d ms without a tick;", real - previous_real)
             previous_real = real; previous_second = second; previous_after = after
             previous_first_after = first_after

@@ -6,16 +6,15 @@
 # program keeps running without using more than a little CPU, and after a minimised spell the time
 # shows again, and is the time of now, at the next tick after the window is restored.
 #
-#   locales-and-sizes.sh PATH/TO/velmora
+#   locales-and-sizes.sh PATH/TO/velmora PATH/TO/velmora-xprobe
 set -euo pipefail
 
 velmora=$1
+xprobe=$2
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-clock=$(mktemp "${TMPDIR:-/tmp}/velmora-clock.XXXXXX")
-trap 'stop; rm -f "$clock"' EXIT
-use_faked_clock "$clock"
+use_faked_clock
 
 # CPU share of one core over SECONDS, in percent, from the process's clock ticks.
 cpu_percent_over() {

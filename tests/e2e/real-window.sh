@@ -90,12 +90,7 @@ sleep 2.2
 check_layout resized-narrow 1
 
 # --- closing through the window manager ends the program with status 0
-wmctrl -i -c "$wid"
-status=0
-timeout 5 tail --pid="$pid" -f /dev/null || fail "the program did not end after closing"
-wait "$pid" || status=$?
-pid=
-((status == 0)) || fail "exit status $status after closing"
+close_clock
 [[ ! -s $shots/velmora.err ]] || { echo "stderr:"; cat "$shots/velmora.err"; }
 
 # --- a 12-hour locale: the designator moves to a second line instead of being clipped

@@ -7,11 +7,11 @@
 # text read half-way through a second must be that second's local time. The time zone is picked
 # so that local time is outside 09:00-18:00, where the clock shows the true time.
 #
-#   wall-clock-phase.sh PATH/TO/velmora PATH/TO/velmora-bench-xprobe
+#   wall-clock-phase.sh PATH/TO/velmora PATH/TO/velmora-xprobe
 set -euo pipefail
 
 velmora=$1
-probe=$2
+xprobe=$2
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -28,7 +28,7 @@ echo "time zone $zone, local time $(TZ=$zone date +%H:%M:%S)"
 
 launch phase LC_ALL=C TZ="$zone"
 sleep 2
-"$probe" repaints "$(printf '%x' "$wid")" 20 >"$shots/repaints.txt" &
+repaints 20 >"$shots/repaints.txt" &
 watcher=$!
 
 # --- half-way through a second, the window shows that second

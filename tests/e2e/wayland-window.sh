@@ -14,8 +14,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/clock-window.sh"
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/weston.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/weston.sh"
 faketime_lib=$(faketime_library)
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/checks.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-wayland.XXXXXX")
 chmod 0700 "$work"
@@ -47,11 +47,11 @@ done
 if [[ -z $view ]]; then
     fail "no top-level window '$window' in weston's scene graph"
     cat "$work/stderr" >&2
-    exit 1
+    finish
 fi
 echo "$view"
 read -r x1 y1 x2 y2 < <(sed -n 's/.*position: (\(-*[0-9]*\), \(-*[0-9]*\)) -> (\(-*[0-9]*\), \(-*[0-9]*\)).*/\1 \2 \3 \4/p' <<<"$view")
-crop="$((x2 - x1))x$((y2 - y1))+$x1+$y1"
+window_area="$((x2 - x1))x$((y2 - y1))+$x1+$y1"
 
 # shot NAME: what the compositor shows of the window now.
 shot() {
@@ -63,7 +63,7 @@ shot() {
         sort | tail -n 1)
     [[ -n $file && $(find "$work" -maxdepth 1 -name 'wayland-screenshot-*.png' | wc -l) -gt $before ]] ||
         { fail "no screenshot"; return; }
-    convert "$file" -crop "$crop" +repage "$work/$1.png"
+    convert "$file" -crop "$window_area" +repage "$work/$1.png"
     rm -f "$file"
 }
 
@@ -84,5 +84,4 @@ fi
 kill -0 "$pid" 2>/dev/null || fail "the program ended by itself"
 [[ ! -s $work/stderr ]] || { echo "stderr:"; cat "$work/stderr"; }
 
-((failures == 0)) && echo "ok"
-exit $((failures > 0))
+finish

@@ -6,8 +6,8 @@
 #   icons.sh SOURCE_DIR
 set -euo pipefail
 icons=$1/resources/icons
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/checks.sh"
 
 fresh=$(mktemp -d "${TMPDIR:-/tmp}/velmora-icons.XXXXXX")
 trap 'rm -rf "$fresh"' EXIT
@@ -28,5 +28,4 @@ for name in $drawn; do
     [[ $differing == 0 ]] || fail "$name differs from a fresh rendering: $differing"
 done
 
-((failures == 0)) && echo "ok"
-exit $((failures > 0))
+finish

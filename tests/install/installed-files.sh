@@ -11,8 +11,8 @@ set -euo pipefail
 build=$1
 app_id=$2
 release=$3
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/checks.sh"
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/velmora-install.XXXXXX")
 trap 'rm -rf "$root"' EXIT
@@ -26,7 +26,7 @@ metainfo=$share/metainfo/$app_id.metainfo.xml
 [[ -x $root/usr/bin/velmora ]] || fail "no executable usr/bin/velmora"
 [[ -f $desktop ]] || fail "no desktop entry $desktop"
 [[ -f $metainfo ]] || fail "no metainfo $metainfo"
-((failures == 0)) || exit 1
+((failures == 0)) || finish
 
 # desktop-file-validate still exits 0 on errors it calls "will be fatal in the future".
 report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate rejects the entry"
@@ -71,5 +71,4 @@ xml() { xmllint --xpath "$1" "$metainfo" 2>/dev/null || true; }
 # The program hands the same id to the toolkit, which makes it the window's application id.
 strings -e l "$root/usr/bin/velmora" | grep -qxF "$app_id" || fail "the program does not carry $app_id"
 
-((failures == 0)) && echo "ok"
-exit $((failures > 0))
+finish

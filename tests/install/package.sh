@@ -18,8 +18,8 @@ hardened=${6:-}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/clock-window.sh
 source "$here/../../scripts/lib/clock-window.sh"
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/checks.sh
+source "$here/../../scripts/lib/checks.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-package.XXXXXX")
 pid=
@@ -97,13 +97,7 @@ else
     ((red > 500)) || fail "the window shows no red time ($red red pixels)"
     changed=$(compare -metric AE "$work/first.png" "$work/second.png" null: 2>&1 || true)
     ((${changed%% *} > 0)) || fail "the time did not change over a second"
-    wmctrl -i -c "$wid"
-    timeout 5 tail --pid="$pid" -f /dev/null || fail "the program did not end after closing"
-    status=0
-    wait "$pid" || status=$?
-    pid=
-    ((status == 0)) || fail "exit status $status after closing"
+    close_clock
 fi
 
-((failures == 0)) && echo "ok"
-exit $((failures > 0))
+finish

@@ -1,18 +1,19 @@
 // Times a program's window from outside, through the X server, so that every candidate of the
-// benchmarks is measured the same way whatever toolkit it uses.
+// benchmarks is measured the same way whatever toolkit it uses, and so that the tests of the real
+// program see its repaints as the desktop does.
 //
-//   velmora-bench-xprobe start INK TIMEOUT_S COMMAND [ARG...]
+//   velmora-xprobe start INK TIMEOUT_S COMMAND [ARG...]
 //       Starts COMMAND and waits for its first managed top-level window to be mapped, then for
 //       pixels of colour INK (RRGGBB, or "any" for the first drawing of more than one colour) to
 //       appear in it. Prints "pid", "window", "mapped_ms" and "painted_ms" lines, times counted
 //       from the fork, then stays until COMMAND ends (so that whoever started the probe can stop
 //       COMMAND by its pid and still have it reaped). Exits 1 if either does not happen in time
 //       or COMMAND ends first.
-//   velmora-bench-xprobe ticks WINDOW SECONDS
+//   velmora-xprobe ticks WINDOW SECONDS
 //       Prints the start of each burst of drawing in WINDOW (hexadecimal id) for SECONDS, one
 //       CLOCK_MONOTONIC time in milliseconds a line. A burst is drawing that follows 300 ms or
 //       more without any.
-//   velmora-bench-xprobe repaints WINDOW SECONDS
+//   velmora-xprobe repaints WINDOW SECONDS
 //       Prints each repaint of WINDOW for SECONDS, one a line: the CLOCK_REALTIME time at which
 //       the repaint's first DAMAGE event arrived, in seconds since the epoch with microseconds
 //       (1797266700.002314), so that its phase against the wall clock's second can be read off.
@@ -52,7 +53,7 @@ int ignoreErrors(Display*, XErrorEvent*) {
 }
 
 [[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "velmora-bench-xprobe: %s\n", what);
+    std::fprintf(stderr, "velmora-xprobe: %s\n", what);
     std::exit(1);
 }
 
@@ -192,7 +193,7 @@ int start(const Ink& ink, double timeoutSeconds, char** command) {
     }
     if (child == 0) {
         execvp(command[0], command);
-        std::fprintf(stderr, "velmora-bench-xprobe: cannot run %s: %s\n", command[0],
+        std::fprintf(stderr, "velmora-xprobe: cannot run %s: %s\n", command[0],
                      std::strerror(errno));
         _exit(127);
     }
@@ -314,7 +315,7 @@ double parsePositive(const char* text, const char* what) {
     char* end = nullptr;
     const double value = std::strtod(text, &end);
     if (end == text || *end != '\0' || !(value > 0)) {
-        std::fprintf(stderr, "velmora-bench-xprobe: %s must be a positive number, not '%s'\n", what,
+        std::fprintf(stderr, "velmora-xprobe: %s must be a positive number, not '%s'\n", what,
                      text);
         std::exit(2);
     }
@@ -323,9 +324,9 @@ double parsePositive(const char* text, const char* what) {
 
 [[noreturn]] void usage() {
     std::fputs(
-        "usage: velmora-bench-xprobe start INK TIMEOUT_S COMMAND [ARG...]\n"
-        "       velmora-bench-xprobe ticks WINDOW SECONDS\n"
-        "       velmora-bench-xprobe repaints WINDOW SECONDS\n",
+        "usage: velmora-xprobe start INK TIMEOUT_S COMMAND [ARG...]\n"
+        "       velmora-xprobe ticks WINDOW SECONDS\n"
+        "       velmora-xprobe repaints WINDOW SECONDS\n",
         stderr);
     std::exit(2);
 }
@@ -341,8 +342,7 @@ int main(int argc, char* argv[]) {
         char* end = nullptr;
         const unsigned long window = std::strtoul(argv[2], &end, 16);
         if (end == argv[2] || *end != '\0' || window == 0) {
-            std::fprintf(stderr, "velmora-bench-xprobe: WINDOW must be a window id, not '%s'\n",
-                         argv[2]);
+            std::fprintf(stderr, "velmora-xprobe: WINDOW must be a window id, not '%s'\n", argv[2]);
             return 2;
         }
         // A tick's repaint reaches the server as a few DAMAGE events within some milliseconds;

@@ -1,0 +1,63 @@
+# shellcheck shell=bash
+# Starting a private X desktop: an Xvfb on a free display, a session of its own and openbox as the
+# window manager. scripts/with-desktop.sh runs a command on such a desktop; a test that needs to
+# take the X server away starts one itself. Sourced, never run; it defines functions and sets
+# nothing else. The caller stops what they start with stop_desktop, by the process ids they set.
+
+# private_session WORKDIR: what runs from here on gets a runtime directory of its own in WORKDIR,
+# no session bus (so that Qt cannot start a stray one), and no Wayland display, Qt platform or
+# session manager of the caller's.
+private_session() {
+    mkdir -m 0700 "$1/runtime"
+    export XDG_RUNTIME_DIR="$1/runtime"
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$1/no-session-bus"
+    unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER
+}
+
+# start_x_server WORKDIR SCREEN: starts Xvfb on a free display with a screen of SCREEN (WxH), its
+# log in WORKDIR/xvfb.log; sets `xvfb_pid` and exports DISPLAY. Fails with the log on standard
+# error when the server has not come up within 10 s.
+start_x_server() {
+    local workdir=$1 screen=$2 display_fd display_number=
+    # Xvfb picks a free display itself and writes its number to the descriptor.
+    exec {display_fd}<> <(:)
+    Xvfb -displayfd "$display_fd" -screen 0 "${screen}x24" -nolisten tcp -noreset \
+        >"$workdir/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        if read -r -t 0.1 display_number <&"$display_fd" && [[ -n $display_number ]]; then
+            break
+        fi
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+    done
+    exec {display_fd}>&-
+    if [[ -z $display_number ]]; then
+        echo "Xvfb did not start" >&2
+        cat "$workdir/xvfb.log" >&2
+        return 1
+    fi
+    export DISPLAY=":$display_number"
+}
+
+# start_window_manager WORKDIR: starts openbox on $DISPLAY, its log in WORKDIR/openbox.log; sets
+# `wm_pid` and returns once it manages windows.
+start_window_manager() {
+    openbox --sm-disable >"$1/openbox.log" 2>&1 &
+    # shellcheck disable=SC2034 # the caller's, to stop it
+    wm_pid=$!
+    # openbox has finished starting once it has published its theme; a window mapped before that
+    # can be left unmanaged and unmapped.
+    for _ in $(seq 200); do
+        xprop -root _OB_THEME 2>/dev/null | grep -q '= "' && break
+        sleep 0.05
+    done
+}
+
+# stop_desktop: stops the window manager and the X server started here, whichever are running, by
+# their process ids.
+stop_desktop() {
+    [[ -z ${wm_pid:-} ]] || kill "$wm_pid" 2>/dev/null || true
+    [[ -z ${xvfb_pid:-} ]] || kill "$xvfb_pid" 2>/dev/null || true
+    wm_pid=''
+    xvfb_pid=''
+}
