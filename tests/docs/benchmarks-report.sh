@@ -9,8 +9,8 @@ set -euo pipefail
 source_dir=$1
 out=$2
 docs=$source_dir/docs
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/checks.sh
+source "$source_dir/scripts/lib/checks.sh"
 
 rm -rf "$out"
 mkdir -p "$out"
@@ -46,5 +46,4 @@ for plot in "$docs"/images/benchmarks-*.png; do
     [[ $differing == 0 ]] || fail "$name differs from docs/images/ in $differing pixels"
 done
 
-((failures == 0)) && echo "ok"
-exit $((failures > 0))
+finish
