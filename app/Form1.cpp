@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QIcon>
-#include <QLabel>
 #include <QPalette>
 #include <QTimer>
 
@@ -10,6 +9,7 @@
 #include "display/DisplayedTime.h"
 #include "display/LabelLayout.h"
 #include "resources/WindowIcon.h"
+#include "runtime/qt/CaptionLabel.h"
 #include "runtime/qt/Handlers.h"
 #include "runtime/qt/Twips.h"
 
@@ -34,7 +34,7 @@ Form1::Form1(runtime::TimeServices& time, QWidget* parent)
     : QWidget(parent),
       time_(time),
       Timer1(new QTimer(this)),
-      Label1(new QLabel(this)),
+      Label1(new runtime::qt::CaptionLabel(this)),
       form_(*this, *Label1, *Timer1) {
     // Before anything asks how to describe this window to assistive tools.
     AccessibleForm1::install();

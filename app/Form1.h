@@ -9,7 +9,6 @@
 
 #include "runtime/qt/QtFormServices.h"
 
-class QLabel;
 class QTimer;
 
 namespace velmora::runtime {
@@ -35,7 +34,7 @@ private:
 
     runtime::TimeServices& time_;
     QTimer* Timer1 = nullptr;
-    QLabel* Label1 = nullptr;
+    runtime::qt::CaptionLabel* Label1 = nullptr;
     runtime::qt::QtFormServices form_;
 };
 

@@ -3,11 +3,12 @@
 #include "runtime/Services.h"
 #include "runtime/qt/WallClockTimer.h"
 
-class QLabel;
 class QTimer;
 class QWidget;
 
 namespace velmora::runtime::qt {
+
+class CaptionLabel;
 
 // The operations on one window, its label and its timer. Nothing is cached: every read asks the
 // widgets, so a value reflects the window manager's frame and the toolkit's rounding as they are
@@ -16,7 +17,7 @@ namespace velmora::runtime::qt {
 // intervals (WallClockTimer); `clock` is the wall clock they follow.
 class QtFormServices final : public FormServices {
 public:
-    QtFormServices(QWidget& window, QLabel& label, QTimer& timer,
+    QtFormServices(QWidget& window, CaptionLabel& label, QTimer& timer,
                    WallClockTimer::WallClock clock = WallClockTimer::systemWallClock);
 
     float windowOuterWidth() override;
@@ -36,7 +37,7 @@ public:
 
 private:
     QWidget& window_;
-    QLabel& label_;
+    CaptionLabel& label_;
     WallClockTimer timer_;
 };
 

@@ -1,12 +1,11 @@
-#include "runtime/qt/CaptionPainter.h"
+#include "runtime/qt/CaptionLabel.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
-#include <QLabel>
 #include <QPaintEngine>
 #include <QPaintEvent>
-#include <QRawFont>
+#include <QRectF>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextLayout>
@@ -25,24 +24,15 @@ constexpr int kSubpixelBits = 6;
 // Room around a glyph's outline for its anti-aliased edge and its subpixel offset.
 constexpr int kEdge = 2;
 
-// Whether the label draws its text itself as one plain string, with nothing around it that the
-// images would leave out.
-bool drawsPlainTextAlone(const QLabel& label) {
-    const Qt::Alignment align = label.alignment();
-    const Qt::Alignment horizontal = align & Qt::AlignHorizontal_Mask;
-    return label.textFormat() == Qt::PlainText && label.isEnabled() &&
-           (label.textInteractionFlags() &
-            (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) == 0 &&
-           label.layoutDirection() == Qt::LeftToRight && label.frameWidth() == 0 &&
-           label.margin() == 0 && label.indent() <= 0 && label.devicePixelRatioF() == 1.0 &&
-           (align & Qt::AlignVertical_Mask) == Qt::AlignTop &&
-           (horizontal == Qt::AlignLeft || horizontal == Qt::AlignHCenter) &&
-           !label.style()->inherits("QStyleSheetStyle");
-}
-
-// Whether every character is one the label's font draws left to right in a single run: Latin
-// letters, digits, punctuation and spaces, no controls and nothing that reorders the line.
-bool leftToRightLatin(const QString& text) {
+// Whether QLabel lays `text` out as one left-to-right run in the order of its characters: Latin
+// letters, digits, punctuation and spaces, with no controls and nothing that reorders the line.
+// A space may still break the line; white space at the end is refused, because a wrapping label
+// leaves it out of the line's width when it aligns the line. Both the glyph images and the
+// partial repaint rely on this, so it is decided here once.
+bool isPlainLeftToRight(const QString& text) {
+    if (text.isEmpty() || text.back().isSpace()) {
+        return false;
+    }
     for (const QChar c : text) {
         const QChar::Script script = c.script();
         if ((script != QChar::Script_Latin && script != QChar::Script_Common) ||
@@ -66,6 +56,19 @@ bool leftToRightLatin(const QString& text) {
     return true;
 }
 
+// How far from the left of `available` pixels QLabel's drawing starts a line `advance` wide, by
+// the horizontal part of `alignment` (one of left, centre and right: see laysOutPlainText).
+qreal lineOffset(Qt::Alignment alignment, int available, qreal advance) {
+    switch (static_cast<int>(alignment & Qt::AlignHorizontal_Mask)) {
+        case Qt::AlignRight:
+            return available - advance;
+        case Qt::AlignHCenter:
+            return (available - advance) / 2;
+        default:
+            return 0;
+    }
+}
+
 // A position in 64ths of a pixel as Qt's text drawing takes it, which truncates.
 int toSubpixels(qreal pixels) {
     return static_cast<int>(pixels * kSubpixels);
@@ -73,57 +76,128 @@ int toSubpixels(qreal pixels) {
 
 }  // namespace
 
-CaptionPainter::CaptionPainter(QLabel& label) : QObject(&label), label_(label) {
-    label.installEventFilter(this);
+CaptionLabel::CaptionLabel(QWidget* parent) : QLabel(parent) {}
+
+CaptionLabel::~CaptionLabel() = default;
+
+bool CaptionLabel::laysOutPlainText() const {
+    // A margin, an indent or a frame moves the text within the contents or draws around it; a
+    // text control, a mnemonic or a style sheet draws the text otherwise.
+    const Qt::Alignment align = alignment();
+    const Qt::Alignment horizontal = align & Qt::AlignHorizontal_Mask;
+    return textFormat() == Qt::PlainText && isEnabled() &&
+           (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) ==
+               0 &&
+           buddy() == nullptr && layoutDirection() == Qt::LeftToRight && frameWidth() == 0 &&
+           margin() == 0 && indent() <= 0 && devicePixelRatioF() == 1.0 &&
+           (align & Qt::AlignVertical_Mask) == Qt::AlignTop &&
+           (horizontal == Qt::AlignLeft || horizontal == Qt::AlignHCenter ||
+            horizontal == Qt::AlignRight) &&
+           !style()->inherits("QStyleSheetStyle");
 }
 
-bool CaptionPainter::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &label_ && event->type() == QEvent::Paint) {
-        return paint(*static_cast<QPaintEvent*>(event));
+void CaptionLabel::setCaption(const QString& caption) {
+    const QRect changed = changedCaptionRect(caption);
+    if (changed.isEmpty()) {
+        setText(caption);
+        return;
     }
-    return false;
+    // A new text makes QLabel repaint all of itself, which at a large size costs milliseconds for
+    // pixels that mostly stay as they are.
+    const bool updatesWereDisabled = testAttribute(Qt::WA_UpdatesDisabled);
+    setAttribute(Qt::WA_UpdatesDisabled, true);
+    setText(caption);
+    setAttribute(Qt::WA_UpdatesDisabled, updatesWereDisabled);
+    update(changed);
 }
 
-bool CaptionPainter::paint(const QPaintEvent& event) {
-    const QString text = label_.text();
-    const QFont font = label_.font();
-    if (text.isEmpty() || !drawsPlainTextAlone(label_) || !leftToRightLatin(text) ||
-        font.underline() || font.overline() || font.strikeOut() ||
-        QFontInfo(font).pixelSize() <= kLargestGlyphQtKeeps ||
+QRect CaptionLabel::changedCaptionRect(const QString& after) const {
+    const QString before = text();
+    if (before.size() != after.size() || before == after || !laysOutPlainText() ||
+        !isPlainLeftToRight(before) || !isPlainLeftToRight(after)) {
+        return {};
+    }
+    // Anything else than the changed characters moves when the width changes, and a caption that
+    // does not fit the contents, by its advance or its ink, may be broken into lines.
+    const QFontMetricsF metrics(font(), this);
+    const QRect contents = contentsRect();
+    const qreal width = metrics.horizontalAdvance(after);
+    if (width != metrics.horizontalAdvance(before) || width > contents.width() ||
+        metrics.tightBoundingRect(before).right() > contents.width() ||
+        metrics.tightBoundingRect(after).right() > contents.width()) {
+        return {};
+    }
+    qsizetype first = 0;
+    while (before[first] == after[first]) {
+        ++first;
+    }
+    qsizetype end = after.size();
+    while (before[end - 1] == after[end - 1]) {
+        --end;
+    }
+    const qreal left = contents.left() + lineOffset(alignment(), contents.width(), width) +
+                       metrics.horizontalAdvance(after.first(first));
+    // The ink of the changed characters as drawn before and after, which may reach past their
+    // advances on either side.
+    const QRectF ink = metrics.tightBoundingRect(before.sliced(first, end - first)) |
+                       metrics.tightBoundingRect(after.sliced(first, end - first));
+    // Kerning against the unchanged neighbours may shift the changed characters by a fraction of
+    // an em; a glyph also lands at a fractional pixel with an anti-aliased edge around it.
+    const qreal kerning = metrics.height() / 10;
+    constexpr qreal kInkEdge = 2;
+    return ink.translated(left, contents.top() + metrics.ascent())
+        .adjusted(-kerning - kInkEdge, -kInkEdge, kerning + kInkEdge, kInkEdge)
+        .toAlignedRect();
+}
+
+void CaptionLabel::paintEvent(QPaintEvent* event) {
+    if (paintFromGlyphImages(*event)) {
+        ++glyphImagePaints_;
+        return;
+    }
+    QLabel::paintEvent(event);
+}
+
+bool CaptionLabel::paintFromGlyphImages(const QPaintEvent& event) {
+    const QString caption = text();
+    const QFont captionFont = font();
+    if (!laysOutPlainText() || !isPlainLeftToRight(caption) || captionFont.underline() ||
+        captionFont.overline() || captionFont.strikeOut() ||
+        QFontInfo(captionFont).pixelSize() <= kLargestGlyphQtKeeps ||
         qEnvironmentVariableIsSet("QT_MAX_CACHED_GLYPH_SIZE")) {
         return false;
     }
     QStyleOption option;
-    option.initFrom(&label_);
-    const QBrush brush = option.palette.brush(label_.foregroundRole());
+    option.initFrom(this);
+    const QBrush brush = option.palette.brush(foregroundRole());
     if (brush.style() != Qt::SolidPattern) {
         return false;
     }
 
     // The lines as the label's drawing lays them out: word-wrapped to the contents' width when
     // the label wraps, left to right, each placed at the top and aligned on its own.
-    const QRect contents = label_.contentsRect();
-    QTextLayout layout(text, font, &label_);
+    const QRect contents = contentsRect();
+    QTextLayout layout(caption, captionFont, this);
     QTextOption textOption;
     textOption.setTextDirection(Qt::LeftToRight);
-    if (!label_.wordWrap()) {
+    if (!wordWrap()) {
         textOption.setFlags(QTextOption::IncludeTrailingSpaces);
     }
     layout.setTextOption(textOption);
-    const qreal leading = QFontMetricsF(font, &label_).leading();
+    const qreal leading = QFontMetricsF(captionFont, this).leading();
     qreal height = -leading;
     qreal width = 0;
     bool brokenAtSpaces = true;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(label_.wordWrap() ? qMax(0, contents.width()) : 0x01000000);
+        line.setLineWidth(wordWrap() ? qMax(0, contents.width()) : 0x01000000);
         // Each line starts on a whole pixel, below the unrounded height of the lines above.
         height = std::ceil(height + leading);
         line.setPosition(QPointF(0, height));
         height += line.ascent() + line.descent();
         width = qMax(width, line.naturalTextWidth());
         brokenAtSpaces =
-            brokenAtSpaces && (line.textStart() == 0 || text.at(line.textStart() - 1).isSpace());
+            brokenAtSpaces && (line.textStart() == 0 || caption.at(line.textStart() - 1).isSpace());
     }
     layout.endLayout();
     // Text beyond the contents is clipped there, and lines below them are not drawn.
@@ -131,13 +205,13 @@ bool CaptionPainter::paint(const QPaintEvent& event) {
         return false;
     }
 
-    QPainter painter(&label_);
+    QPainter painter(this);
     if (painter.paintEngine()->type() != QPaintEngine::Raster) {
         return false;
     }
-    if (font != font_ || brush.color() != colour_ || painter.renderHints() != hints_) {
+    if (captionFont != font_ || brush.color() != colour_ || painter.renderHints() != hints_) {
         glyphs_.clear();
-        font_ = font;
+        font_ = captionFont;
         colour_ = brush.color();
         hints_ = painter.renderHints();
         rawFont_ = QRawFont();
@@ -151,10 +225,8 @@ bool CaptionPainter::paint(const QPaintEvent& event) {
     QVarLengthArray<Placed, 16> placed;
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
-        const qreal indent = (label_.alignment() & Qt::AlignHCenter) != 0
-                                 ? (contents.width() - line.horizontalAdvance()) / 2
-                                 : 0;
-        const int lineX = toSubpixels(contents.x() + indent);
+        const int lineX = toSubpixels(
+            contents.x() + lineOffset(alignment(), contents.width(), line.horizontalAdvance()));
         const int lineY = toSubpixels(contents.y());
         for (const QGlyphRun& run : line.glyphRuns()) {
             // The images are of one font's glyphs; glyphs from a fallback font are left to the
@@ -194,7 +266,7 @@ bool CaptionPainter::paint(const QPaintEvent& event) {
     return true;
 }
 
-CaptionPainter::Glyph CaptionPainter::glyph(quint32 index, int x64, int y64) {
+CaptionLabel::Glyph CaptionLabel::glyph(quint32 index, int x64, int y64) {
     const int fractionX = x64 & (kSubpixels - 1);
     const int fractionY = y64 & (kSubpixels - 1);
     const quint64 key = (quint64(index) << (2 * kSubpixelBits)) |
