@@ -117,7 +117,7 @@ QRect CaptionLabel::changedCaptionRect(const QString& after) const {
         !isPlainLeftToRight(before) || !isPlainLeftToRight(after)) {
         return {};
     }
-    // Anything else than the changed characters moves when the width changes, and a caption that
+    // Everything but the changed characters moves when the width changes, and a caption that
     // does not fit the contents, by its advance or its ink, may be broken into lines.
     const QFontMetricsF metrics(font(), this);
     const QRect contents = contentsRect();

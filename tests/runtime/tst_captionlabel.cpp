@@ -1,15 +1,14 @@
-#include <QEvent>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
-#include <QPaintEvent>
 #include <QPainter>
-#include <QRegion>
 #include <QTest>
 
+#include "PaintRecorder.h"
 #include "runtime/qt/CaptionLabel.h"
 
 using velmora::runtime::qt::CaptionLabel;
+using velmora::testing::PaintRecorder;
 
 namespace {
 
@@ -46,9 +45,8 @@ QRect differingPixels(const QImage& a, const QImage& b) {
 }
 
 // The clock's label on its own, as large as the clock's at the default size and with its font,
-// showing `before`; it records what it repaints from then on.
-class ShownLabel final : public QObject {
-public:
+// showing `before`; what it repaints is recorded.
+struct ShownLabel {
     ShownLabel(Qt::Alignment alignment, const QString& before) {
         label.resize(kContents.size());
         label.setFont(clockFont());
@@ -57,32 +55,20 @@ public:
         label.setTextFormat(Qt::PlainText);
         label.setCaption(before);
         label.show();
-        label.installEventFilter(this);
     }
 
-    // Whether the label showed itself; what it repainted since is forgotten.
+    // Whether the label showed itself; what it repainted until then is forgotten.
     bool exposed() {
         if (!QTest::qWaitForWindowExposed(&label)) {
             return false;
         }
         QTest::qWait(20);
-        painted = QRegion();
-        paints = 0;
+        recorder.clear();
         return true;
     }
 
     CaptionLabel label;
-    QRegion painted;
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            painted += static_cast<QPaintEvent*>(event)->region();
-            ++paints;
-        }
-        return false;
-    }
+    PaintRecorder recorder{label};
 };
 
 }  // namespace
@@ -142,11 +128,11 @@ void TestCaptionLabel::aNewCaptionRepaintsExactlyTheChangedCharacters() {
 
     shown.label.setCaption(after);
     QCOMPARE(shown.label.text(), after);
-    QTRY_VERIFY(shown.paints > 0);
-    const QRect rect = shown.painted.boundingRect();
+    QTRY_VERIFY(shown.recorder.paints > 0);
+    const QRect rect = shown.recorder.painted.boundingRect();
     const QRect differing = differingPixels(drawn(before, align), drawn(after, align));
     QVERIFY(!differing.isEmpty());
-    QVERIFY2(shown.painted.contains(differing), "every changed pixel is repainted");
+    QVERIFY2(shown.recorder.painted.contains(differing), "every changed pixel is repainted");
     QVERIFY2(rect.width() <= span * metrics.maxWidth(), "unchanged characters are left alone");
     QVERIFY2(rect.height() <= metrics.height(), "only the line is repainted");
 }
@@ -190,8 +176,8 @@ void TestCaptionLabel::whatMayMoveOtherCharactersRepaintsAll() {
 
     shown.label.setCaption(after);
     QCOMPARE(shown.label.text(), after);
-    QTRY_VERIFY(shown.paints > 0);
-    QVERIFY2(shown.painted.contains(shown.label.rect()), "the whole label is repainted");
+    QTRY_VERIFY(shown.recorder.paints > 0);
+    QVERIFY2(shown.recorder.painted.contains(shown.label.rect()), "the whole label is repainted");
 }
 
 void TestCaptionLabel::theSameCaptionAgainRepaintsNothing() {
@@ -200,7 +186,7 @@ void TestCaptionLabel::theSameCaptionAgainRepaintsNothing() {
 
     shown.label.setCaption(QStringLiteral("17:00:00"));
     QTest::qWait(50);
-    QCOMPARE(shown.paints, 0);
+    QCOMPARE(shown.recorder.paints, 0);
 }
 
 QTEST_MAIN(TestCaptionLabel)

@@ -4,7 +4,6 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
-#include <QPaintEvent>
 #include <QPixmap>
 #include <QRegion>
 #include <QScreen>
@@ -17,6 +16,7 @@
 #include <limits>
 #include <memory>
 
+#include "PaintRecorder.h"
 #include "runtime/Failure.h"
 #include "runtime/qt/CaptionLabel.h"
 #include "runtime/qt/QtFormServices.h"
@@ -26,6 +26,7 @@ using velmora::runtime::Failure;
 using velmora::runtime::FailureKind;
 using velmora::runtime::qt::CaptionLabel;
 using velmora::runtime::qt::QtFormServices;
+using velmora::testing::PaintRecorder;
 
 namespace {
 // A window with a label and a timer, as the clock has them.
@@ -69,23 +70,6 @@ protected:
 
 private:
     QEvent::Type type_;
-};
-
-// Collects the region of every paint event that an object receives.
-class PaintRecorder final : public QObject {
-public:
-    explicit PaintRecorder(QObject& watched) { watched.installEventFilter(this); }
-    QRegion painted;
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            painted += static_cast<QPaintEvent*>(event)->region();
-            ++paints;
-        }
-        return false;
-    }
 };
 
 // The clock's window and label as they are at the default size: a large red text, centred at the
@@ -471,8 +455,7 @@ void TestQtFormServices::aNewCaptionShowsWhatAPlainLabelShows() {
     fixture.form.setLabelCaption(before.toStdString());
     QTRY_VERIFY(recorder.paints > 0);
 
-    recorder.painted = QRegion();
-    recorder.paints = 0;
+    recorder.clear();
     fixture.form.setLabelCaption(after.toStdString());
     QCOMPARE(fixture.label->text(), after);
     if (redrawn == "nothing") {
