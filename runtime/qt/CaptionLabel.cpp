@@ -56,6 +56,20 @@ bool isPlainLeftToRight(const QString& text) {
     return true;
 }
 
+// Whether a wrapping label keeps `text`, whose advance fits in `available` pixels, on one line.
+// Latin letters, digits, colons and full stops give it nowhere to break. Any other character
+// may, and the label breaks there also where the ink of a glyph before it reaches past the
+// line's end; only then is the ink measured, because Qt keeps no outlines above 64 px and
+// measuring them would cost a sixth of a tick.
+bool staysOnOneLine(const QFontMetricsF& metrics, int available, const QString& text) {
+    for (const QChar c : text) {
+        if (!c.isLetterOrNumber() && c != QLatin1Char(':') && c != QLatin1Char('.')) {
+            return metrics.tightBoundingRect(text).right() <= available;
+        }
+    }
+    return true;
+}
+
 // How far from the left of `available` pixels QLabel's drawing starts a line `advance` wide, by
 // the horizontal part of `alignment` (one of left, centre and right: see laysOutPlainText).
 qreal lineOffset(Qt::Alignment alignment, int available, qreal advance) {
@@ -117,14 +131,14 @@ QRect CaptionLabel::changedCaptionRect(const QString& after) const {
         !isPlainLeftToRight(before) || !isPlainLeftToRight(after)) {
         return {};
     }
-    // Everything but the changed characters moves when the width changes, and a caption that
-    // does not fit the contents, by its advance or its ink, may be broken into lines.
+    // Everything but the changed characters moves when the width changes, and a caption wider
+    // than the contents is clipped or broken into lines.
     const QFontMetricsF metrics(font(), this);
     const QRect contents = contentsRect();
     const qreal width = metrics.horizontalAdvance(after);
     if (width != metrics.horizontalAdvance(before) || width > contents.width() ||
-        metrics.tightBoundingRect(before).right() > contents.width() ||
-        metrics.tightBoundingRect(after).right() > contents.width()) {
+        !staysOnOneLine(metrics, contents.width(), before) ||
+        !staysOnOneLine(metrics, contents.width(), after)) {
         return {};
     }
     qsizetype first = 0;
