@@ -2,13 +2,13 @@
 
 #include <QFont>
 #include <QIcon>
-#include <QLabel>
 #include <QPalette>
 
 #include "app/AccessibleForm1.h"
 #include "display/DisplayedTime.h"
 #include "display/LabelLayout.h"
 #include "resources/WindowIcon.h"
+#include "runtime/qt/CaptionLabel.h"
 #include "runtime/qt/Twips.h"
 #include "runtime/qt/WallClockTimer.h"
 
@@ -33,7 +33,7 @@ Form1::Form1(runtime::TimeServices& time, QWidget* parent)
     : QWidget(parent),
       time_(time),
       Timer1(new runtime::qt::WallClockTimer([this] { Timer1_Timer(); }, this)),
-      Label1(new QLabel(this)),
+      Label1(new runtime::qt::CaptionLabel(this)),
       form_(*this, *Label1, *Timer1) {
     // Before anything asks how to describe this window to assistive tools.
     AccessibleForm1::install();

@@ -9,15 +9,14 @@
 
 #include "runtime/qt/QtFormServices.h"
 
-class QLabel;
-
 namespace velmora::runtime {
 class TimeServices;
 }
 
 namespace velmora::runtime::qt {
+class CaptionLabel;
 class WallClockTimer;
-}
+}  // namespace velmora::runtime::qt
 
 namespace velmora::app {
 
@@ -38,7 +37,7 @@ private:
 
     runtime::TimeServices& time_;
     runtime::qt::WallClockTimer* Timer1 = nullptr;
-    QLabel* Label1 = nullptr;
+    runtime::qt::CaptionLabel* Label1 = nullptr;
     runtime::qt::QtFormServices form_;
 };
 

@@ -1,20 +1,13 @@
 #include "runtime/qt/AccessibleCaptionLabel.h"
 
 #include <QAccessible>
-#include <QLabel>
 #include <QString>
-#include <QWidget>
+
+#include "runtime/qt/CaptionLabel.h"
 
 namespace velmora::runtime::qt {
 
-namespace {
-
-// Marks the labels that this interface describes; other labels (a message box's, say) keep Qt's.
-constexpr char kCaptionLabelProperty[] = "velmoraCaptionLabel";
-
-}  // namespace
-
-AccessibleCaptionLabel::AccessibleCaptionLabel(QLabel* label)
+AccessibleCaptionLabel::AccessibleCaptionLabel(CaptionLabel* label)
     : QAccessibleWidget(label, QAccessible::Clock) {}
 
 QString AccessibleCaptionLabel::text(QAccessible::Text t) const {
@@ -24,8 +17,7 @@ QString AccessibleCaptionLabel::text(QAccessible::Text t) const {
     return QAccessibleWidget::text(t);
 }
 
-void AccessibleCaptionLabel::install(QLabel& label) {
-    label.setProperty(kCaptionLabelProperty, true);
+void AccessibleCaptionLabel::install(CaptionLabel& label) {
     // Any accessible name at all stops QLabel::setText from announcing the new text as a name
     // change; text() above serves the caption in its place, so this one is never read.
     if (label.accessibleName().isEmpty()) {
@@ -33,33 +25,21 @@ void AccessibleCaptionLabel::install(QLabel& label) {
     }
     // Qt keeps one entry per factory function, so a second installation adds nothing.
     QAccessible::installFactory(&AccessibleCaptionLabel::create);
-    // While assistive tools listen, Qt describes the label as soon as it is built, before it
-    // could be marked, and keeps that description; it is dropped so that the next question gets
-    // this one.
+    // While assistive tools listen, Qt describes a widget as soon as it is built, as the class
+    // it is at that moment (a plain label), and keeps that description; it is dropped so that the
+    // next question gets this one.
     QAccessibleInterface* current = QAccessible::queryAccessibleInterface(&label);
     if (current != nullptr && dynamic_cast<AccessibleCaptionLabel*>(current) == nullptr) {
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(current));
     }
 }
 
-void AccessibleCaptionLabel::captionShown(QLabel& label) {
-    if (label.focusPolicy() != Qt::NoFocus || label.text().isEmpty()) {
-        return;
-    }
-    // The window has no other control, so activating it gives the label the focus, where a
-    // screen reader looks first; before its first caption the label is left out, so that the
-    // window's own name is read rather than an empty label.
-    label.setFocusPolicy(Qt::TabFocus);
-    QWidget* window = label.window();
-    if (window->isActiveWindow() && window->focusWidget() == nullptr) {
-        label.setFocus(Qt::ActiveWindowFocusReason);
-    }
-}
-
 QAccessibleInterface* AccessibleCaptionLabel::create(const QString& className, QObject* object) {
-    if (object != nullptr && className == QLatin1String("QLabel") &&
-        object->property(kCaptionLabelProperty).toBool()) {
-        return new AccessibleCaptionLabel(static_cast<QLabel*>(object));
+    // Other labels (a message box's, say) keep Qt's description.
+    auto* label = qobject_cast<CaptionLabel*>(object);
+    if (label != nullptr &&
+        className == QLatin1String(CaptionLabel::staticMetaObject.className())) {
+        return new AccessibleCaptionLabel(label);
     }
     return nullptr;
 }

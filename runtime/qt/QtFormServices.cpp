@@ -1,17 +1,13 @@
 #include "runtime/qt/QtFormServices.h"
 
 #include <QFont>
-#include <QLabel>
 #include <QWidget>
 #include <cmath>
 #include <string>
-#include <utility>
 
 #include "runtime/Arithmetic.h"
 #include "runtime/Failure.h"
-#include "runtime/qt/AccessibleCaptionLabel.h"
-#include "runtime/qt/CaptionPainter.h"
-#include "runtime/qt/CaptionRedraw.h"
+#include "runtime/qt/CaptionLabel.h"
 #include "runtime/qt/Twips.h"
 
 namespace velmora::runtime::qt {
@@ -30,13 +26,8 @@ int nonNegativePixels(float twips, int logicalDpi, std::string_view step) {
 
 }  // namespace
 
-QtFormServices::QtFormServices(QWidget& window, QLabel& label, WallClockTimer& timer)
-    : window_(window), label_(label), timer_(timer) {
-    // Owned by the label: draws the caption from glyph images where it can.
-    new CaptionPainter(label);
-    // Before anything asks how to describe the label to assistive tools, which Qt remembers.
-    AccessibleCaptionLabel::install(label);
-}
+QtFormServices::QtFormServices(QWidget& window, CaptionLabel& label, WallClockTimer& timer)
+    : window_(window), label_(label), timer_(timer) {}
 
 float QtFormServices::windowOuterWidth() {
     // The frame geometry includes the window manager's frame once the window has been framed;
@@ -82,22 +73,8 @@ void QtFormServices::setLabelTop(float twips) {
 }
 
 void QtFormServices::setLabelCaption(const std::string& text) {
-    const QString caption = QString::fromStdString(text);
-    const QRect changed = changedLabelRect(label_, caption);
-    if (changed.isEmpty()) {
-        label_.setText(caption);
-    } else {
-        // A new text makes the label redraw all of itself, which at a large size costs
-        // milliseconds for pixels that mostly stay as they are: from one second to the next
-        // usually one digit changes. Where nothing else can have moved, only the changed
-        // characters are redrawn.
-        const bool updatesWereDisabled = label_.testAttribute(Qt::WA_UpdatesDisabled);
-        label_.setAttribute(Qt::WA_UpdatesDisabled, true);
-        label_.setText(caption);
-        label_.setAttribute(Qt::WA_UpdatesDisabled, updatesWereDisabled);
-        label_.update(changed);
-    }
-    AccessibleCaptionLabel::captionShown(label_);
+    // The label itself repaints only the characters that changed, where that is exact.
+    label_.setCaption(QString::fromStdString(text));
 }
 
 void QtFormServices::setLabelFontSize(float points) {

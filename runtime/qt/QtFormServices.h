@@ -3,11 +3,11 @@
 #include "runtime/Services.h"
 #include "runtime/qt/WallClockTimer.h"
 
-class QLabel;
-class QTimer;
 class QWidget;
 
 namespace velmora::runtime::qt {
+
+class CaptionLabel;
 
 // The operations on one window, its label and its timer. Nothing is cached: every read asks the
 // widgets, so a value reflects the window manager's frame and the toolkit's rounding as they are
@@ -16,7 +16,7 @@ namespace velmora::runtime::qt {
 // intervals (WallClockTimer).
 class QtFormServices final : public FormServices {
 public:
-    QtFormServices(QWidget& window, QLabel& label, WallClockTimer& timer);
+    QtFormServices(QWidget& window, CaptionLabel& label, WallClockTimer& timer);
 
     float windowOuterWidth() override;
     float windowOuterHeight() override;
@@ -35,7 +35,7 @@ public:
 
 private:
     QWidget& window_;
-    QLabel& label_;
+    CaptionLabel& label_;
     WallClockTimer& timer_;
 };
 

@@ -4,7 +4,6 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
-#include <QPaintEvent>
 #include <QPixmap>
 #include <QRegion>
 #include <QScreen>
@@ -16,21 +15,25 @@
 #include <limits>
 #include <memory>
 
+#include "PaintRecorder.h"
 #include "runtime/Failure.h"
+#include "runtime/qt/CaptionLabel.h"
 #include "runtime/qt/QtFormServices.h"
 
 using velmora::runtime::Decimal4;
 using velmora::runtime::Failure;
 using velmora::runtime::FailureKind;
+using velmora::runtime::qt::CaptionLabel;
 using velmora::runtime::qt::QtFormServices;
 using velmora::runtime::qt::WallClockTimer;
+using velmora::testing::PaintRecorder;
 
 namespace {
 // A window with a label and a timer, as the clock has them; the timer's tick handler runs onTick.
 struct Fixture {
     std::function<void()> onTick = [] {};
     QWidget window;
-    QLabel* label = new QLabel(&window);
+    CaptionLabel* label = new CaptionLabel(&window);
     WallClockTimer* timer = new WallClockTimer([this] { onTick(); }, &window);
     QtFormServices form{window, *label, *timer};
 };
@@ -40,7 +43,7 @@ struct FakeClockFixture {
     std::int64_t now = 0;
     std::function<void()> onTick = [] {};
     QWidget window;
-    QLabel* label = new QLabel(&window);
+    CaptionLabel* label = new CaptionLabel(&window);
     WallClockTimer* timer =
         new WallClockTimer([this] { onTick(); }, &window, [this] { return now; });
     QtFormServices form{window, *label, *timer};
@@ -72,23 +75,6 @@ private:
     QEvent::Type type_;
 };
 
-// Collects the region of every paint event that an object receives.
-class PaintRecorder final : public QObject {
-public:
-    explicit PaintRecorder(QObject& watched) { watched.installEventFilter(this); }
-    QRegion painted;
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            painted += static_cast<QPaintEvent*>(event)->region();
-            ++paints;
-        }
-        return false;
-    }
-};
-
 // The clock's window and label as they are at the default size: a large red text, centred at the
 // top of a label that may break it into lines.
 struct ClockFixture : Fixture {
@@ -109,20 +95,35 @@ struct ClockFixture : Fixture {
         label->setFont(font);
     }
 
-    // What the window shows now, and what the label gives drawing all of it afresh.
+    // What the window shows now.
     QImage shown() const {
         return window.screen()
             ->grabWindow(window.winId())
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
     }
-    // Drawn afresh by the label itself: the runtime's helpers, the label's children, no longer
-    // see its paint events.
-    QImage drawnAfresh() {
-        for (QObject* helper : label->children()) {
-            label->removeEventFilter(helper);
+    // The window drawn afresh with a plain QLabel of the same settings and caption in the
+    // label's place: what the toolkit itself draws, which the label has to match.
+    QImage drawnByAPlainLabel() {
+        QLabel plain(&window);
+        plain.setGeometry(label->geometry());
+        plain.setPalette(label->palette());
+        plain.setAutoFillBackground(label->autoFillBackground());
+        plain.setAlignment(label->alignment());
+        plain.setWordWrap(label->wordWrap());
+        plain.setTextFormat(label->textFormat());
+        plain.setFont(label->font());
+        plain.setText(label->text());
+        plain.setFocusPolicy(label->focusPolicy());
+        const bool focused = label->hasFocus();
+        label->hide();
+        plain.show();
+        if (focused) {
+            plain.setFocus();
         }
-        return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        label->show();
+        return image;
     }
 };
 
@@ -182,10 +183,10 @@ private slots:
     void zeroIntervalStopsTheTimer();
     void theTimerTicksOnlyJustAfterAWholeSecondOfTheWallClock();
     void realTicksLandEarlyInSuccessiveSecondsOfTheWallClock();
-    void aNewCaptionShowsWhatDrawingItAfreshShows_data();
-    void aNewCaptionShowsWhatDrawingItAfreshShows();
-    void theCaptionLooksAsTheLabelDrawsItAtAnySize_data();
-    void theCaptionLooksAsTheLabelDrawsItAtAnySize();
+    void aNewCaptionShowsWhatAPlainLabelShows_data();
+    void aNewCaptionShowsWhatAPlainLabelShows();
+    void theCaptionLooksAsAPlainLabelDrawsItAtAnySize_data();
+    void theCaptionLooksAsAPlainLabelDrawsItAtAnySize();
 };
 
 void TestQtFormServices::initTestCase() {
@@ -415,43 +416,51 @@ void TestQtFormServices::realTicksLandEarlyInSuccessiveSecondsOfTheWallClock() {
     }
 }
 
-void TestQtFormServices::aNewCaptionShowsWhatDrawingItAfreshShows_data() {
+void TestQtFormServices::aNewCaptionShowsWhatAPlainLabelShows_data() {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("redrawn");
     // For a partial redraw, how many characters wide it may be at most.
     QTest::addColumn<int>("span");
+    // Whether the label drew the caption from glyph images rather than leaving it to QLabel: the
+    // comparison proves nothing of the images where they drew nothing.
+    QTest::addColumn<bool>("glyphImages");
 
     QTest::newRow("one digit changed: only it is redrawn") << "17:00:00"
                                                            << "17:00:01"
-                                                           << "part" << 2;
+                                                           << "part" << 2 << true;
     QTest::newRow("two digits changed: only they are redrawn") << "17:09:59"
                                                                << "17:10:00"
-                                                               << "part" << 6;
+                                                               << "part" << 6 << true;
     QTest::newRow("every digit changed at the same width") << "09:59:59"
                                                            << "10:00:00"
-                                                           << "part" << 9;
+                                                           << "part" << 9 << true;
     QTest::newRow("a longer text: all is redrawn") << "9:59:59"
                                                    << "10:00:00"
-                                                   << "all" << 0;
+                                                   << "all" << 0 << true;
     QTest::newRow("a space may break the line: all is redrawn") << "5:00:00 PM"
                                                                 << "5:00:01 PM"
-                                                                << "all" << 0;
+                                                                << "all" << 0 << true;
     QTest::newRow("digits of a right-to-left script: all is redrawn")
-        << QString::fromUtf8("١٧:٠٠:٠٠") << QString::fromUtf8("١٧:٠٠:٠١") << "all" << 0;
+        << QString::fromUtf8("١٧:٠٠:٠٠") << QString::fromUtf8("١٧:٠٠:٠١") << "all" << 0 << false;
     QTest::newRow("too wide for one line: all is redrawn") << "17:00:00:17:00:00"
                                                            << "17:00:00:17:00:01"
-                                                           << "all" << 0;
+                                                           << "all" << 0 << false;
     QTest::newRow("the same caption again: nothing to redraw") << "17:00:00"
                                                                << "17:00:00"
-                                                               << "nothing" << 0;
+                                                               << "nothing" << 0 << true;
+    QTest::newRow("a space that cannot break a line of one: only the changed digit is redrawn")
+        << "5:00 PM"
+        << "5:01 PM"
+        << "part" << 2 << true;
 }
 
-void TestQtFormServices::aNewCaptionShowsWhatDrawingItAfreshShows() {
+void TestQtFormServices::aNewCaptionShowsWhatAPlainLabelShows() {
     QFETCH(QString, before);
     QFETCH(QString, after);
     QFETCH(QString, redrawn);
     QFETCH(int, span);
+    QFETCH(bool, glyphImages);
     ClockFixture fixture;
     fixture.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
@@ -459,8 +468,7 @@ void TestQtFormServices::aNewCaptionShowsWhatDrawingItAfreshShows() {
     fixture.form.setLabelCaption(before.toStdString());
     QTRY_VERIFY(recorder.paints > 0);
 
-    recorder.painted = QRegion();
-    recorder.paints = 0;
+    recorder.clear();
     fixture.form.setLabelCaption(after.toStdString());
     QCOMPARE(fixture.label->text(), after);
     if (redrawn == "nothing") {
@@ -471,7 +479,8 @@ void TestQtFormServices::aNewCaptionShowsWhatDrawingItAfreshShows() {
     }
     // Taken before drawing the window afresh, which paints all of it again.
     const QRegion painted = recorder.painted;
-    QCOMPARE(fixture.shown(), fixture.drawnAfresh());
+    QCOMPARE(fixture.shown(), fixture.drawnByAPlainLabel());
+    QCOMPARE(fixture.label->glyphImagePaints() > 0, glyphImages);
 
     if (redrawn == "all") {
         QVERIFY(painted.contains(fixture.label->rect()));
@@ -485,13 +494,17 @@ void TestQtFormServices::aNewCaptionShowsWhatDrawingItAfreshShows() {
     }
 }
 
-void TestQtFormServices::theCaptionLooksAsTheLabelDrawsItAtAnySize_data() {
+void TestQtFormServices::theCaptionLooksAsAPlainLabelDrawsItAtAnySize_data() {
     QTest::addColumn<double>("points");
     QTest::addColumn<QSize>("window");
     QTest::addColumn<QRect>("label");
     QTest::addColumn<QColor>("background");
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("alignment");
+    // Whether the label drew the caption from glyph images rather than leaving it to QLabel: the
+    // comparison proves nothing of the images where they drew nothing.
+    QTest::addColumn<bool>("glyphImages");
 
     const QSize normal(662, 598);
     const QRect normalLabel(16, 8, 597, 561);
@@ -501,45 +514,54 @@ void TestQtFormServices::theCaptionLooksAsTheLabelDrawsItAtAnySize_data() {
     const QColor windows;
     const QColor white(Qt::white);
     const QColor dark(0x2d, 0x2d, 0x2d);
+    const int centred = Qt::AlignHCenter | Qt::AlignTop;
     QTest::newRow("24-hour time, default size")
         << 99.6 << normal << normalLabel << white << "17:00:00"
-        << "17:00:01";
+        << "17:00:01" << centred << true;
     QTest::newRow("24-hour time, on the window's background")
         << 99.6 << normal << normalLabel << windows << "17:00:59"
-        << "17:01:00";
+        << "17:01:00" << centred << true;
     QTest::newRow("24-hour time, on a dark background")
         << 99.6 << normal << normalLabel << dark << "17:00:00"
-        << "17:00:01";
+        << "17:00:01" << centred << true;
     QTest::newRow("24-hour time, maximised")
         << 576.0 << maximised << maximisedLabel << white << "17:00:00"
-        << "17:00:01";
+        << "17:00:01" << centred << true;
     QTest::newRow("24-hour time, maximised, on the window's background")
         << 576.0 << maximised << maximisedLabel << windows << "09:59:59"
-        << "10:00:00";
+        << "10:00:00" << centred << true;
     QTest::newRow("a day-half designator on a line of its own, maximised")
         << 576.0 << maximised << maximisedLabel << white << "5:00:00 PM"
-        << "5:00:01 PM";
+        << "5:00:01 PM" << centred << true;
     QTest::newRow("a day-half designator on a line of its own, default size")
         << 99.6 << normal << normalLabel << windows << "11:59:59 AM"
-        << "12:00:00 PM";
+        << "12:00:00 PM" << centred << true;
     QTest::newRow("Japanese: the label's own drawing")
         << 99.6 << normal << normalLabel << white << QString::fromUtf8("17時00分00秒")
-        << QString::fromUtf8("17時00分01秒");
+        << QString::fromUtf8("17時00分01秒") << centred << false;
     QTest::newRow("Arabic digits: the label's own drawing")
         << 576.0 << maximised << maximisedLabel << white << QString::fromUtf8("١٧:٠٠:٠٠")
-        << QString::fromUtf8("١٧:٠٠:٠١");
+        << QString::fromUtf8("١٧:٠٠:٠١") << centred << false;
     QTest::newRow("a font Qt keeps images of itself")
         << 36.0 << normal << normalLabel << white << "17:00:00"
-        << "17:00:01";
+        << "17:00:01" << centred << false;
+    QTest::newRow("24-hour time on the right of the label, default size")
+        << 99.6 << normal << normalLabel << white << "17:00:00"
+        << "17:00:01" << int(Qt::AlignRight | Qt::AlignTop) << true;
+    QTest::newRow("24-hour time on the left of the label, maximised")
+        << 576.0 << maximised << maximisedLabel << windows << "09:59:59"
+        << "10:00:00" << int(Qt::AlignLeft | Qt::AlignTop) << true;
 }
 
-void TestQtFormServices::theCaptionLooksAsTheLabelDrawsItAtAnySize() {
+void TestQtFormServices::theCaptionLooksAsAPlainLabelDrawsItAtAnySize() {
     QFETCH(double, points);
     QFETCH(QSize, window);
     QFETCH(QRect, label);
     QFETCH(QColor, background);
     QFETCH(QString, before);
     QFETCH(QString, after);
+    QFETCH(int, alignment);
+    QFETCH(bool, glyphImages);
     ClockFixture fixture;
     fixture.window.resize(window);
     QPalette windowPalette = fixture.window.palette();
@@ -553,6 +575,7 @@ void TestQtFormServices::theCaptionLooksAsTheLabelDrawsItAtAnySize() {
     QFont font = fixture.label->font();
     font.setPointSizeF(points);
     fixture.label->setFont(font);
+    fixture.label->setAlignment(static_cast<Qt::Alignment>(alignment));
     fixture.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
     PaintRecorder recorder(*fixture.label);
@@ -563,7 +586,8 @@ void TestQtFormServices::theCaptionLooksAsTheLabelDrawsItAtAnySize() {
         fixture.form.setLabelCaption(caption.toStdString());
         QTRY_VERIFY(recorder.paints > 0);
     }
-    QCOMPARE(fixture.shown(), fixture.drawnAfresh());
+    QCOMPARE(fixture.shown(), fixture.drawnByAPlainLabel());
+    QCOMPARE(fixture.label->glyphImagePaints() > 0, glyphImages);
 }
 
 QTEST_MAIN(TestQtFormServices)
