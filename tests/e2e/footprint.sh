@@ -19,6 +19,10 @@ runtime_before=$(find "$XDG_RUNTIME_DIR" | sort)
 traced_calls=open,openat,openat2,creat,truncate,mkdir,mkdirat,mknod,mknodat,link,linkat
 traced_calls+=,symlink,symlinkat,rename,renameat,renameat2,unlink,unlinkat,rmdir,socket,bind
 traced_calls+=,listen,connect
+# Fontconfig rewrites its cache on the first run of any program after a font package changed:
+# the library's cache, not a write of the clock's. It is brought up to date first, so that what
+# is traced is the clock's own doing.
+fc-cache >/dev/null 2>&1 || fail "fc-cache could not bring the font cache up to date"
 # strace runs the clock (as its child), so `pid` is strace's and ending it ends both.
 launch footprint HOME="$home" strace -f -qq -e signal=none -e trace="$traced_calls" -o "$trace" \
     -- "$velmora"
