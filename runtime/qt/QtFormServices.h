@@ -2,6 +2,7 @@
 
 #include "runtime/Services.h"
 #include "runtime/qt/WallClockTimer.h"
+#include "runtime/qt/WindowFrame.h"
 
 class QLabel;
 class QTimer;
@@ -36,6 +37,8 @@ public:
 
 private:
     QWidget& window_;
+    // The window's frame as the window system reports it now, not as the widget last saw it.
+    WindowFrame frame_;
     QLabel& label_;
     WallClockTimer timer_;
 };
