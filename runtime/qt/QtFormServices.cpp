@@ -27,20 +27,20 @@ int nonNegativePixels(float twips, int logicalDpi, std::string_view step) {
 }  // namespace
 
 QtFormServices::QtFormServices(QWidget& window, CaptionLabel& label, WallClockTimer& timer)
-    : window_(window), label_(label), timer_(timer) {}
+    : window_(window), frame_(window), label_(label), timer_(timer) {}
 
 float QtFormServices::windowOuterWidth() {
-    // The frame geometry includes the window manager's frame once the window has been framed;
-    // before that it equals the client area, so it is read afresh at every call. While the window
-    // is minimised it keeps its last normal size, so the label keeps its layout under the icon
-    // and is right again at the first tick after the window is restored.
-    return static_cast<float>(
-        pixelsToTwips(window_.frameGeometry().width(), window_.logicalDpiX()));
+    // The client area plus the frame that the window manager reports now, read afresh at every
+    // call: the widget's own frame geometry keeps the frame of the window's last move or resize,
+    // which is the unmaximised one when openbox publishes a maximised window's frame late. Before
+    // the window is framed the outer size is the client area. While the window is minimised it
+    // keeps its last normal size, so the label keeps its layout under the icon and is right again
+    // at the first tick after the window is restored.
+    return static_cast<float>(pixelsToTwips(frame_.outerSize().width(), window_.logicalDpiX()));
 }
 
 float QtFormServices::windowOuterHeight() {
-    return static_cast<float>(
-        pixelsToTwips(window_.frameGeometry().height(), window_.logicalDpiY()));
+    return static_cast<float>(pixelsToTwips(frame_.outerSize().height(), window_.logicalDpiY()));
 }
 
 // The tick writes the label's geometry and font every second, almost always with the values the

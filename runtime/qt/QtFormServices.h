@@ -2,6 +2,7 @@
 
 #include "runtime/Services.h"
 #include "runtime/qt/WallClockTimer.h"
+#include "runtime/qt/WindowFrame.h"
 
 class QWidget;
 
@@ -35,6 +36,8 @@ public:
 
 private:
     QWidget& window_;
+    // The window's frame as the window system reports it now, not as the widget last saw it.
+    WindowFrame frame_;
     CaptionLabel& label_;
     WallClockTimer& timer_;
 };
