@@ -92,16 +92,23 @@ locale_case persian-iran '' LC_ALL=fa_IR.UTF-8
 
 # The Arabic translation turns the application right to left; the clock window must not change.
 # The same Arabic locale, once with its translation and once with LANGUAGE naming a language that
-# has none, on a clock stopped at one moment (its timers still run): the same picture.
-stopped_clock=(LD_PRELOAD="$faketime_lib" FAKETIME="2026-12-14 16:45:00" FAKETIME_DONT_FAKE_MONOTONIC=1)
+# has none, each on a clock that starts at the same moment: the first picture after the first tick
+# shows the same time in both. (A clock stopped at one moment would never tick: the ticks wait for
+# the wall clock's next second, and the two pictures would be of an empty window.)
+started_clock=(LD_PRELOAD="$faketime_lib" FAKETIME="@2026-12-14 16:45:00")
 for translated in yes no; do
+    name=arabic-translated-$translated
     language=()
     [[ $translated == yes ]] || language=(LANGUAGE=pt)
-    launch "arabic-translated-$translated" LC_ALL=ar_EG.UTF-8 "${language[@]}" TZ=UTC \
-        "${stopped_clock[@]}" || continue
-    sleep 2.2
-    alive "arabic-translated-$translated"
-    shot "arabic-translated-$translated"
+    launch "$name" LC_ALL=ar_EG.UTF-8 "${language[@]}" TZ=UTC "${started_clock[@]}" || continue
+    # Taken as soon as the first caption is drawn, well within the second that it shows.
+    for _ in $(seq 50); do
+        shot "$name"
+        (($(red_pixels "$shots/$name.png") > 0)) && break
+        sleep 0.1
+    done
+    (($(red_pixels "$shots/$name.png") > 0)) || fail "$name: no time was drawn within 5 s"
+    alive "$name"
     stop
 done
 if [[ -f $shots/arabic-translated-yes.png && -f $shots/arabic-translated-no.png ]]; then
