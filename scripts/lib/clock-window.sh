@@ -14,14 +14,27 @@ faketime_library() {
     return 1
 }
 
-# find_clock_window [SECONDS]: waits up to SECONDS (20) for the clock's window, by its caption, on
-# $DISPLAY and prints its id; fails when none appears. Each look is a search of its own: a window
-# that a toolkit makes and destroys while the search walks the tree makes that one search fail
-# (BadWindow), and `xdotool search --sync` gives up then instead of looking again.
+# find_clock_window [SECONDS [PID]]: waits up to SECONDS (20) for the clock's window, by its
+# caption (and, given PID, of that process or a child of it, such as a program run under strace:
+# the window of a clock just ended may still be there), on $DISPLAY and prints its id; fails when
+# none appears. Each look is a search of its own: a window that a toolkit makes and destroys while
+# the search walks the tree makes that one search fail (BadWindow), and `xdotool search --sync`
+# gives up then instead of looking again.
 find_clock_window() {
-    local wid deadline=$((SECONDS + ${1:-20}))
+    local wid deadline=$((SECONDS + ${1:-20})) owner owners
     while ((SECONDS < deadline)); do
-        wid=$(xdotool search --onlyvisible --name '^Velmora V1\.0$' 2>/dev/null | head -n 1) || true
+        wid=
+        if [[ -n ${2:-} ]]; then
+            mapfile -t owners < <(echo "$2"; pgrep -P "$2" || true)
+            for owner in "${owners[@]}"; do
+                wid=$(xdotool search --onlyvisible --pid "$owner" --name '^Velmora V1\.0$' \
+                    2>/dev/null | head -n 1) || true
+                [[ -n $wid ]] && break
+            done
+        else
+            wid=$(xdotool search --onlyvisible --name '^Velmora V1\.0$' 2>/dev/null |
+                head -n 1) || true
+        fi
         [[ -n $wid ]] && { echo "$wid"; return 0; }
         sleep 0.1
     done

@@ -35,7 +35,7 @@ launch() {
     shift
     env "$@" "${velmora:?}" >"$shots/$name.out" 2>"$shots/$name.err" &
     pid=$!
-    wid=$(find_clock_window) || {
+    wid=$(find_clock_window 20 "$pid") || {
         fail "$name: no window appeared"
         stop
         return 1
