@@ -17,6 +17,12 @@ QString AccessibleCaptionLabel::text(QAccessible::Text t) const {
     return QAccessibleWidget::text(t);
 }
 
+QAccessible::State AccessibleCaptionLabel::state() const {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.focusable = true;
+    return state;
+}
+
 void AccessibleCaptionLabel::install(CaptionLabel& label) {
     // Any accessible name at all stops QLabel::setText from announcing the new text as a name
     // change; text() above serves the caption in its place, so this one is never read.

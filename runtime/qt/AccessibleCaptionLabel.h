@@ -23,6 +23,9 @@ public:
 
     // The name is the caption shown now; the description is the label's accessible description.
     QString text(QAccessible::Text t) const override;
+    // Focusable, since the label takes the focus once it shows a time, although it has no focus
+    // policy of its own.
+    QAccessible::State state() const override;
 
     // Has Qt describe `label` this way from now on and keeps the label from announcing each new
     // caption. Installing it again changes nothing.

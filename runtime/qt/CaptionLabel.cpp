@@ -108,8 +108,7 @@ bool CaptionLabel::laysOutPlainText() const {
            (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) ==
                0 &&
            buddy() == nullptr && layoutDirection() == Qt::LeftToRight && frameWidth() == 0 &&
-           margin() == 0 && indent() <= 0 && devicePixelRatioF() == 1.0 &&
-           (align & Qt::AlignVertical_Mask) == Qt::AlignTop &&
+           margin() == 0 && indent() <= 0 && (align & Qt::AlignVertical_Mask) == Qt::AlignTop &&
            (horizontal == Qt::AlignLeft || horizontal == Qt::AlignHCenter ||
             horizontal == Qt::AlignRight) &&
            !style()->inherits("QStyleSheetStyle");
@@ -132,16 +131,15 @@ void CaptionLabel::setCaption(const QString& caption) {
 }
 
 void CaptionLabel::takeFocusOnceCaptioned() {
-    if (focusPolicy() != Qt::NoFocus || text().isEmpty()) {
+    if (text().isEmpty() || window()->focusWidget() == this) {
         return;
     }
     // A screen reader that lands on the window reads what has the focus; the window has no other
-    // control, so activating it gives the label the focus from now on. Before its first caption
-    // the label is left out, so that the window's own name is read rather than an empty label.
-    setFocusPolicy(Qt::TabFocus);
-    if (window()->isActiveWindow() && window()->focusWidget() == nullptr) {
-        setFocus(Qt::ActiveWindowFocusReason);
-    }
+    // control, so the label becomes its focus widget and has the focus whenever the window is
+    // active. Before its first caption the label is left out, so that the window's own name is
+    // read rather than an empty label. It keeps no focus policy: a QLabel with one draws its text
+    // through a text document, at twice the cost and with other line breaks.
+    setFocus(Qt::ActiveWindowFocusReason);
 }
 
 QRect CaptionLabel::changedCaptionRect(const QString& after) const {
@@ -194,8 +192,10 @@ void CaptionLabel::paintEvent(QPaintEvent* event) {
 bool CaptionLabel::paintFromGlyphImages(const QPaintEvent& event) {
     const QString caption = text();
     const QFont captionFont = font();
-    if (!laysOutPlainText() || !isPlainLeftToRight(caption) || captionFont.underline() ||
-        captionFont.overline() || captionFont.strikeOut() ||
+    // The images are drawn in logical pixels, which are device pixels only at a ratio of 1; on a
+    // scaled screen QLabel fills the outlines itself (the partial repaint still applies there).
+    if (devicePixelRatioF() != 1.0 || !laysOutPlainText() || !isPlainLeftToRight(caption) ||
+        captionFont.underline() || captionFont.overline() || captionFont.strikeOut() ||
         QFontInfo(captionFont).pixelSize() <= kLargestGlyphQtKeeps ||
         qEnvironmentVariableIsSet("QT_MAX_CACHED_GLYPH_SIZE")) {
         return false;

@@ -13,8 +13,9 @@
 // It does not draw anything QLabel would draw otherwise. Whatever it cannot place or draw exactly
 // as QLabel does (rich text, right-to-left text, other scripts, a line broken other than at a
 // space, glyphs whose edges touch, small or decorated fonts, frames, margins, indents, style
-// sheets, scaled screens) is left to QLabel's own painting and, for a new caption, to a repaint
-// of the whole label. It keeps no state of the clock's; its design attributes are its owner's.
+// sheets) is left to QLabel's own painting and, for a new caption, to a repaint of the whole
+// label. On a scaled screen QLabel draws the glyphs itself, but only the changed characters are
+// repainted there too. It keeps no state of the clock's; its design attributes are its owner's.
 
 #include <QCache>
 #include <QColor>

@@ -114,13 +114,8 @@ struct ClockFixture : Fixture {
         plain.setTextFormat(label->textFormat());
         plain.setFont(label->font());
         plain.setText(label->text());
-        plain.setFocusPolicy(label->focusPolicy());
-        const bool focused = label->hasFocus();
         label->hide();
         plain.show();
-        if (focused) {
-            plain.setFocus();
-        }
         QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
         label->show();
         return image;
