@@ -16,23 +16,30 @@ private_session() {
 
 # start_x_server WORKDIR SCREEN: starts Xvfb on a free display with a screen of SCREEN (WxH), its
 # log in WORKDIR/xvfb.log; sets `xvfb_pid` and exports DISPLAY. Fails with the log on standard
-# error when the server has not come up within 10 s.
+# error when the server has ended or has not come up within 30 s.
 start_x_server() {
-    local workdir=$1 screen=$2 display_fd display_number=
-    # Xvfb picks a free display itself and writes its number to the descriptor.
-    exec {display_fd}<> <(:)
-    Xvfb -displayfd "$display_fd" -screen 0 "${screen}x24" -nolisten tcp -noreset \
-        >"$workdir/xvfb.log" 2>&1 &
+    local workdir=$1 screen=$2 display_number='' status
+    # Xvfb picks a free display itself and writes its number, a line, once it accepts clients. A
+    # file rather than a pipe: a read with a timeout on a pipe can stop between the number's
+    # characters, and that loses the number.
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset \
+        3>"$workdir/xvfb.display" >"$workdir/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    for _ in $(seq 100); do
-        if read -r -t 0.1 display_number <&"$display_fd" && [[ -n $display_number ]]; then
-            break
-        fi
+    for _ in $(seq 300); do
+        # read succeeds only on a whole line.
+        read -r display_number 2>/dev/null <"$workdir/xvfb.display" && break
+        display_number=''
         kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
     done
-    exec {display_fd}>&-
-    if [[ -z $display_number ]]; then
-        echo "Xvfb did not start" >&2
+    if [[ ! $display_number =~ ^[0-9]+$ ]]; then
+        if kill -0 "$xvfb_pid" 2>/dev/null; then
+            echo "Xvfb did not start within 30 s" >&2
+        else
+            status=0
+            wait "$xvfb_pid" 2>/dev/null || status=$?
+            echo "Xvfb ended with status $status before it started" >&2
+        fi
         cat "$workdir/xvfb.log" >&2
         return 1
     fi
