@@ -1,14 +1,19 @@
 #include "runtime/qt/CaptionLabel.h"
 
+#include <sys/mman.h>
+
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPaintEngine>
 #include <QPaintEvent>
+#include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextLayout>
+#include <QTransform>
 #include <QVarLengthArray>
 #include <cmath>
 
@@ -18,12 +23,14 @@ namespace velmora::runtime::qt {
 
 namespace {
 
-// Below this size Qt's raster engine keeps glyph images itself, at positions of its own choosing.
+// Below this size in device pixels Qt's raster engine keeps glyph images itself, at positions of
+// its own choosing.
 constexpr int kLargestGlyphQtKeeps = 64;
-// Qt places glyphs in 64ths of a pixel.
+// Qt lays glyphs out in 64ths of a logical pixel.
 constexpr int kSubpixels = 64;
 constexpr int kSubpixelBits = 6;
-// Room around a glyph's outline for its anti-aliased edge and its subpixel offset.
+// Room around a glyph's outline, in device pixels, for its anti-aliased edge and its offset
+// within a pixel.
 constexpr int kEdge = 2;
 
 // Whether QLabel lays `text` out as one left-to-right run in the order of its characters: Latin
@@ -88,6 +95,27 @@ qreal lineOffset(Qt::Alignment alignment, int available, qreal advance) {
 // A position in 64ths of a pixel as Qt's text drawing takes it, which truncates.
 int toSubpixels(qreal pixels) {
     return static_cast<int>(pixels * kSubpixels);
+}
+
+// A transparent canvas of `size` whose memory the system hands out zeroed, a page at a time, when
+// it is first written: a glyph drawn on a canvas as large as the window costs only the rows it
+// covers. Null where the memory cannot be had.
+QImage blankCanvas(QSize size) {
+    const qsizetype bytesPerLine = qsizetype(size.width()) * qsizetype(sizeof(QRgb));
+    const auto bytes = static_cast<size_t>(bytesPerLine * size.height());
+    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) {
+        return {};
+    }
+    return QImage(
+        static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine,
+        QImage::Format_ARGB32_Premultiplied,
+        [](void* info) {
+            const auto* mapping = static_cast<std::pair<void*, size_t>*>(info);
+            munmap(mapping->first, mapping->second);
+            delete mapping;
+        },
+        new std::pair<void*, size_t>(memory, bytes));
 }
 
 }  // namespace
@@ -192,11 +220,10 @@ void CaptionLabel::paintEvent(QPaintEvent* event) {
 bool CaptionLabel::paintFromGlyphImages(const QPaintEvent& event) {
     const QString caption = text();
     const QFont captionFont = font();
-    // The images are drawn in logical pixels, which are device pixels only at a ratio of 1; on a
-    // scaled screen QLabel fills the outlines itself (the partial repaint still applies there).
-    if (devicePixelRatioF() != 1.0 || !laysOutPlainText() || !isPlainLeftToRight(caption) ||
-        captionFont.underline() || captionFont.overline() || captionFont.strikeOut() ||
-        QFontInfo(captionFont).pixelSize() <= kLargestGlyphQtKeeps ||
+    const qreal ratio = devicePixelRatioF();
+    if (!laysOutPlainText() || !isPlainLeftToRight(caption) || captionFont.underline() ||
+        captionFont.overline() || captionFont.strikeOut() ||
+        QFontInfo(captionFont).pixelSize() * ratio <= kLargestGlyphQtKeeps ||
         qEnvironmentVariableIsSet("QT_MAX_CACHED_GLYPH_SIZE")) {
         return false;
     }
@@ -238,15 +265,23 @@ bool CaptionLabel::paintFromGlyphImages(const QPaintEvent& event) {
         return false;
     }
 
+    // The label's drawing fills each glyph's outline at device resolution: scaled from the
+    // label's pixels by the device pixel ratio and moved by the label's place in the window, which
+    // at a fractional ratio may start between two device pixels.
     QPainter painter(this);
-    if (painter.paintEngine()->type() != QPaintEngine::Raster) {
+    const QTransform toDevice = painter.deviceTransform();
+    if (painter.paintEngine()->type() != QPaintEngine::Raster ||
+        toDevice.type() > QTransform::TxScale || toDevice.m11() != ratio ||
+        toDevice.m22() != ratio) {
         return false;
     }
-    if (captionFont != font_ || brush.color() != colour_ || painter.renderHints() != hints_) {
+    if (captionFont != font_ || brush.color() != colour_ || painter.renderHints() != hints_ ||
+        ratio != ratio_) {
         glyphs_.clear();
         font_ = captionFont;
         colour_ = brush.color();
         hints_ = painter.renderHints();
+        ratio_ = ratio;
         rawFont_ = QRawFont();
     }
 
@@ -256,6 +291,7 @@ bool CaptionLabel::paintFromGlyphImages(const QPaintEvent& event) {
         QRect area;
     };
     QVarLengthArray<Placed, 16> placed;
+    const QPointF labelOrigin(toDevice.dx(), toDevice.dy());
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
         const int lineX = toSubpixels(
@@ -272,12 +308,24 @@ bool CaptionLabel::paintFromGlyphImages(const QPaintEvent& event) {
             const QList<quint32> indexes = run.glyphIndexes();
             const QList<QPointF> positions = run.positions();
             for (qsizetype g = 0; g < indexes.size(); ++g) {
-                const int x = lineX + qRound(positions[g].x() * kSubpixels);
-                const int y = lineY + qRound(positions[g].y() * kSubpixels);
-                const Glyph image = glyph(indexes[g], x, y);
-                if (!image.image.isNull()) {
-                    const QPoint at(x >> kSubpixelBits, y >> kSubpixelBits);
-                    placed.append({image.image, QRect(at + image.offset, image.image.size())});
+                const int x64 = lineX + qRound(positions[g].x() * kSubpixels);
+                const int y64 = lineY + qRound(positions[g].y() * kSubpixels);
+                // At a ratio of 1 one image serves a glyph at every whole-pixel shift of its
+                // place: it is drawn at its fraction of a pixel, at the window's top left.
+                const QPoint shift =
+                    ratio == 1.0
+                        ? QPoint(x64 >> kSubpixelBits, y64 >> kSubpixelBits) + labelOrigin.toPoint()
+                        : QPoint();
+                const std::optional<Glyph> image =
+                    ratio == 1.0
+                        ? glyph({indexes[g], x64 & (kSubpixels - 1), y64 & (kSubpixels - 1), 0, 0})
+                        : glyph({indexes[g], x64, y64, labelOrigin.x(), labelOrigin.y()});
+                if (!image) {
+                    return false;
+                }
+                if (!image->image.isNull()) {
+                    placed.append(
+                        {image->image, QRect(shift + image->offset, image->image.size())});
                 }
             }
         }
@@ -291,49 +339,76 @@ bool CaptionLabel::paintFromGlyphImages(const QPaintEvent& event) {
             }
         }
     }
+    // The images are copied pixel for pixel: with the ratio's scale taken out of the painter's
+    // transform, only the label's place in the window is left of it.
+    if (ratio != 1.0) {
+        painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+        const QTransform unscaled = painter.deviceTransform();
+        if (unscaled.type() > QTransform::TxTranslate || unscaled.dx() != labelOrigin.x() ||
+            unscaled.dy() != labelOrigin.y()) {
+            return false;
+        }
+    }
     for (const Placed& p : placed) {
-        if (event.region().intersects(p.area)) {
-            painter.drawImage(p.area.topLeft(), p.image);
+        // The region to repaint is in the label's pixels; the glyph's area there, rounded
+        // outward, takes in every device pixel it covers.
+        const QPointF at = QPointF(p.area.topLeft()) - labelOrigin;
+        if (event.region().intersects(
+                QRectF(at / ratio, QSizeF(p.area.size()) / ratio).toAlignedRect())) {
+            painter.drawImage(at, p.image);
         }
     }
     return true;
 }
 
-CaptionLabel::Glyph CaptionLabel::glyph(quint32 index, int x64, int y64) {
-    const int fractionX = x64 & (kSubpixels - 1);
-    const int fractionY = y64 & (kSubpixels - 1);
-    const quint64 key = (quint64(index) << (2 * kSubpixelBits)) |
-                        quint64(fractionX << kSubpixelBits) | quint64(fractionY);
+std::optional<CaptionLabel::Glyph> CaptionLabel::glyph(const GlyphKey& key) {
     if (const Glyph* cached = glyphs_.object(key)) {
         return *cached;
     }
-    // The glyph drawn alone at the same fraction of a pixel, the same way the label's drawing
-    // fills its outline: on transparent pixels its colour with the coverage as alpha, which
-    // blends onto any background as the outline's fill would.
-    const QRect box =
-        rawFont_.boundingRect(index).toAlignedRect().adjusted(-kEdge, -kEdge, kEdge + 1, kEdge + 1);
-    QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    // The glyph drawn alone as the label's drawing fills its outline: at its place in the label,
+    // through the same transform to the same device pixels, on transparent pixels in its colour
+    // with the coverage as alpha, which blends onto any background as the outline's fill would.
+    // Drawn elsewhere it may come out otherwise: Qt computes the outline's points in floating
+    // point from the glyph's position and the transform's offset before it rounds them to 64ths
+    // of a device pixel, and a point about halfway between two 64ths rounds one way or the other
+    // by where the glyph lies, which makes an edge pixel here or there a few levels lighter or
+    // darker. At a ratio above 1 that happens at most sizes, so the canvas starts where the
+    // window's device pixels start; at a ratio of 1, drawn at its fraction of a pixel on a canvas
+    // of its own, only at a few sizes by a level or three.
+    const QTransform toDevice(ratio_, 0, 0, ratio_, key.labelX, key.labelY);
+    const QPointF position = QPointF(key.x64, key.y64) / kSubpixels;
+    const QRect box = toDevice.mapRect(rawFont_.boundingRect(key.index).translated(position))
+                          .toAlignedRect()
+                          .adjusted(-kEdge, -kEdge, kEdge + 1, kEdge + 1);
+    const QPoint canvasAt = ratio_ == 1.0 ? box.topLeft() : QPoint();
+    if (box.left() < canvasAt.x() || box.top() < canvasAt.y()) {
+        return std::nullopt;
+    }
+    QImage canvas =
+        blankCanvas(QSize(box.right() + 1, box.bottom() + 1) - QSize(canvasAt.x(), canvasAt.y()));
+    if (canvas.isNull()) {
+        return std::nullopt;
+    }
     {
-        QPainter painter(&image);
+        QPainter painter(&canvas);
         painter.setRenderHints(hints_);
         painter.setPen(colour_);
+        painter.setTransform(toDevice);
         QGlyphRun run;
         run.setRawFont(rawFont_);
-        run.setGlyphIndexes({index});
-        run.setPositions({QPointF(qreal(fractionX) / kSubpixels - box.x(),
-                                  qreal(fractionY) / kSubpixels - box.y())});
+        run.setGlyphIndexes({key.index});
+        run.setPositions({position - QPointF(canvasAt) / ratio_});
         painter.drawGlyphRun(QPointF(), run);
     }
     // Only the pixels the glyph covers are kept and copied at each paint.
-    const int width = image.width();
+    const int width = canvas.width();
     int left = width;
     int right = -1;
-    int top = image.height();
+    int top = canvas.height();
     int bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
+    for (int y = box.top() - canvasAt.y(); y < canvas.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+        for (int x = box.left() - canvasAt.x(); x < width; ++x) {
             if (row[x] != 0) {
                 left = qMin(left, x);
                 right = qMax(right, x);
@@ -343,7 +418,7 @@ CaptionLabel::Glyph CaptionLabel::glyph(quint32 index, int x64, int y64) {
         }
     }
     const QRect ink(QPoint(left, top), QPoint(right, bottom));
-    Glyph drawn{ink.isEmpty() ? QImage() : image.copy(ink), box.topLeft() + ink.topLeft()};
+    Glyph drawn{ink.isEmpty() ? QImage() : canvas.copy(ink), canvasAt + ink.topLeft()};
     // Each entry counts at least its share of the entries kept at most; one larger than the
     // whole cache is drawn but not kept.
     const auto bytes = static_cast<qsizetype>(drawn.image.sizeInBytes());

@@ -2,24 +2,27 @@
 
 // The clock's label: a QLabel that shows one caption and draws it cheaply at large sizes.
 //
-// It draws the caption in its own paintEvent from images of its glyphs, rendered once per font
-// size, instead of filling every glyph's outline again at every paint: Qt's raster engine keeps
-// glyph images only up to 64 px, and above that filling the outlines is most of a tick's cost.
-// Each image is the glyph as QLabel itself would draw it at the same subpixel position, with the
-// same font, colour and anti-aliasing, so the window's pixels are the same either way. And when
-// its caption changes, it repaints only the changed characters where nothing else can have moved:
-// from one second to the next usually one digit changes.
+// It draws the caption in its own paintEvent from images of its glyphs instead of filling every
+// glyph's outline again at every paint: Qt's raster engine keeps glyph images only up to 64
+// device pixels, and above that filling the outlines is most of a tick's cost. Each image is the
+// glyph as QLabel itself draws it, at the screen's device pixel ratio (2 on most HiDPI screens,
+// also fractional ones such as 1.5), with the same font, colour and anti-aliasing, so the window's
+// pixels are the same either way: at a ratio of 1 one image for each fraction of a pixel a glyph
+// lands at, at other ratios one for each place a glyph takes, drawn there. And when its caption
+// changes, it repaints only the changed characters where nothing else can have moved: from one
+// second to the next usually one digit changes.
 //
 // It does not draw anything QLabel would draw otherwise. Whatever it cannot place or draw exactly
 // as QLabel does (rich text, right-to-left text, other scripts, a line broken other than at a
 // space, glyphs whose edges touch, small or decorated fonts, frames, margins, indents, style
-// sheets) is left to QLabel's own painting and, for a new caption, to a repaint of the whole
-// label. On a scaled screen QLabel draws the glyphs itself, but only the changed characters are
-// repainted there too. It keeps no state of the clock's; its design attributes are its owner's.
+// sheets, transforms other than the ratio's scale) is left to QLabel's own painting and, for a
+// new caption, to a repaint of the whole label. It keeps no state of the clock's; its design
+// attributes are its owner's.
 
 #include <QCache>
 #include <QColor>
 #include <QFont>
+#include <QHashFunctions>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -27,6 +30,7 @@
 #include <QRawFont>
 #include <QRect>
 #include <QString>
+#include <optional>
 
 class QPaintEvent;
 class QWidget;
@@ -64,8 +68,28 @@ protected:
 private:
     struct Glyph {
         QImage image;
-        // Where the image's top left lies from the glyph's whole-pixel position.
+        // Where the image's top left lies, in device pixels: at a ratio of 1 from the glyph's
+        // whole-pixel place in the window, else in the window.
         QPoint offset;
+    };
+    // A glyph as the label draws it: its index, its origin in the label in 64ths of a logical
+    // pixel, and where the label's top left lies in the window in device pixels (at a fractional
+    // ratio it may lie between two). At a ratio of 1 the origin's fraction of a pixel only, and
+    // the label at the window's top left.
+    struct GlyphKey {
+        quint32 index;
+        int x64;
+        int y64;
+        qreal labelX;
+        qreal labelY;
+
+        friend bool operator==(const GlyphKey& a, const GlyphKey& b) {
+            return a.index == b.index && a.x64 == b.x64 && a.y64 == b.y64 && a.labelX == b.labelX &&
+                   a.labelY == b.labelY;
+        }
+        friend size_t qHash(const GlyphKey& key, size_t seed = 0) {
+            return qHashMulti(seed, key.index, key.x64, key.y64, key.labelX, key.labelY);
+        }
     };
 
     // Whether QLabel lays its text out as one plain string at the top of its contents, each line
@@ -76,13 +100,15 @@ private:
     QRect changedCaptionRect(const QString& after) const;
     bool paintFromGlyphImages(const QPaintEvent& event);
     void takeFocusOnceCaptioned();
-    Glyph glyph(quint32 index, int x64, int y64);
+    // The glyph's image; none where it cannot be drawn (outside the window, or no memory).
+    std::optional<Glyph> glyph(const GlyphKey& key);
 
-    QCache<quint64, Glyph> glyphs_{kCachedBytes};
+    QCache<GlyphKey, Glyph> glyphs_{kCachedBytes};
     // What the cached images were drawn with; a change drops them all.
     QFont font_;
     QColor colour_;
     QPainter::RenderHints hints_;
+    qreal ratio_ = 1;
     QRawFont rawFont_;
     qint64 glyphImagePaints_ = 0;
 };

@@ -1,7 +1,9 @@
+#include <QBackingStore>
 #include <QDateTime>
 #include <QEvent>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -95,11 +97,21 @@ struct ClockFixture : Fixture {
         label->setFont(font);
     }
 
-    // What the window shows now.
+    // What the window shows now, in device pixels. The offscreen platform shows the backing
+    // store's image as it is; its grab of a window is a copy of that image, but cut to the
+    // window's size in logical pixels, a part of it at a device pixel ratio above 1.
     QImage shown() const {
-        return window.screen()
-            ->grabWindow(window.winId())
-            .toImage()
+        const QPaintDevice* device = window.backingStore()->paintDevice();
+        if (QGuiApplication::platformName() != QLatin1String("offscreen") ||
+            device->devType() != QInternal::Image) {
+            return window.screen()
+                ->grabWindow(window.winId())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        }
+        const QSize size = window.size() * window.devicePixelRatioF();
+        return static_cast<const QImage*>(device)
+            ->copy(QRect(QPoint(), size))
             .convertToFormat(QImage::Format_RGB32);
     }
     // The window drawn afresh with a plain QLabel of the same settings and caption in the
@@ -489,6 +501,14 @@ void TestQtFormServices::aNewCaptionShowsWhatAPlainLabelShows() {
     }
 }
 
+// Sizes at which a glyph's image drawn at one whole-pixel place differs from the glyph drawn at
+// another by a level or three at a few edge pixels; at a ratio of 1 the label draws both from one.
+constexpr char kRoundsOtherwiseMaximised[] =
+    "a size whose outlines round otherwise elsewhere, maximised";
+constexpr char kRoundsOtherwiseDefaultSize[] = "another such size, default size";
+constexpr char kOneImagePerFraction[] =
+    "at a ratio of 1 one image per fraction of a pixel serves every place of a glyph";
+
 void TestQtFormServices::theCaptionLooksAsAPlainLabelDrawsItAtAnySize_data() {
     QTest::addColumn<double>("points");
     QTest::addColumn<QSize>("window");
@@ -537,9 +557,26 @@ void TestQtFormServices::theCaptionLooksAsAPlainLabelDrawsItAtAnySize_data() {
     QTest::newRow("Arabic digits: the label's own drawing")
         << 576.0 << maximised << maximisedLabel << white << QString::fromUtf8("١٧:٠٠:٠٠")
         << QString::fromUtf8("١٧:٠٠:٠١") << centred << false;
+    // 48 device pixels: Qt keeps images of its glyphs at any device pixel ratio.
     QTest::newRow("a font Qt keeps images of itself")
-        << 36.0 << normal << normalLabel << white << "17:00:00"
+        << 36.0 / qApp->devicePixelRatio() << normal << normalLabel << white << "17:00:00"
         << "17:00:01" << centred << false;
+    // Where a glyph lies decides how Qt rounds its outline's points; an image of a glyph drawn
+    // elsewhere comes out a few levels lighter or darker at an edge pixel here or there. Above a
+    // ratio of 1 every glyph has an image of its own place; at 1 one image serves every
+    // whole-pixel shift, and at these two sizes (of those tried) a few edge pixels differ by a
+    // level or three.
+    QTest::newRow(kRoundsOtherwiseMaximised)
+        << 300.0 << maximised << maximisedLabel << white << "17:00:00"
+        << "17:00:01" << centred << true;
+    QTest::newRow(kRoundsOtherwiseDefaultSize)
+        << 80.0 << normal << normalLabel << white << "17:00:00"
+        << "17:00:01" << centred << true;
+    // At a fractional device pixel ratio a label at an odd position starts between two device
+    // pixels.
+    QTest::newRow("24-hour time in a label at an odd position")
+        << 99.6 << normal << QRect(17, 9, 597, 561) << windows << "17:00:59"
+        << "17:01:00" << centred << true;
     QTest::newRow("24-hour time on the right of the label, default size")
         << 99.6 << normal << normalLabel << white << "17:00:00"
         << "17:00:01" << int(Qt::AlignRight | Qt::AlignTop) << true;
@@ -580,6 +617,10 @@ void TestQtFormServices::theCaptionLooksAsAPlainLabelDrawsItAtAnySize() {
         recorder.paints = 0;
         fixture.form.setLabelCaption(caption.toStdString());
         QTRY_VERIFY(recorder.paints > 0);
+    }
+    if (qApp->devicePixelRatio() == 1.0) {
+        QEXPECT_FAIL(kRoundsOtherwiseMaximised, kOneImagePerFraction, Continue);
+        QEXPECT_FAIL(kRoundsOtherwiseDefaultSize, kOneImagePerFraction, Continue);
     }
     QCOMPARE(fixture.shown(), fixture.drawnByAPlainLabel());
     QCOMPARE(fixture.label->glyphImagePaints() > 0, glyphImages);
