@@ -101,21 +101,33 @@ int toSubpixels(qreal pixels) {
 // it is first written: a glyph drawn on a canvas as large as the window costs only the rows it
 // covers. Null where the memory cannot be had.
 QImage blankCanvas(QSize size) {
-    const qsizetype bytesPerLine = qsizetype(size.width()) * qsizetype(sizeof(QRgb));
-    const auto bytes = static_cast<size_t>(bytesPerLine * size.height());
-    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED) {
+    struct Mapping {
+        void* address;
+        size_t bytes;
+        static void unmap(void* mapping) {
+            const auto* m = static_cast<Mapping*>(mapping);
+            munmap(m->address, m->bytes);
+            delete m;
+        }
+    };
+    if (size.isEmpty()) {
         return {};
     }
-    return QImage(
-        static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine,
-        QImage::Format_ARGB32_Premultiplied,
-        [](void* info) {
-            const auto* mapping = static_cast<std::pair<void*, size_t>*>(info);
-            munmap(mapping->first, mapping->second);
-            delete mapping;
-        },
-        new std::pair<void*, size_t>(memory, bytes));
+    const qsizetype bytesPerLine = qsizetype(size.width()) * qsizetype(sizeof(QRgb));
+    const auto bytes = static_cast<size_t>(bytesPerLine * size.height());
+    void* address =
+        mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (address == MAP_FAILED) {
+        return {};
+    }
+    auto* mapping = new Mapping{address, bytes};
+    QImage canvas(static_cast<uchar*>(address), size.width(), size.height(), bytesPerLine,
+                  QImage::Format_ARGB32_Premultiplied, &Mapping::unmap, mapping);
+    // A null image never calls its cleanup.
+    if (canvas.isNull()) {
+        Mapping::unmap(mapping);
+    }
+    return canvas;
 }
 
 }  // namespace
