@@ -322,16 +322,16 @@ bool CaptionLabel::paintFromGlyphImages(const QPaintEvent& event) {
             for (qsizetype g = 0; g < indexes.size(); ++g) {
                 const int x64 = lineX + qRound(positions[g].x() * kSubpixels);
                 const int y64 = lineY + qRound(positions[g].y() * kSubpixels);
-                // At a ratio of 1 one image serves a glyph at every whole-pixel shift of its
-                // place: it is drawn at its fraction of a pixel, at the window's top left.
-                const QPoint shift =
-                    ratio == 1.0
-                        ? QPoint(x64 >> kSubpixelBits, y64 >> kSubpixelBits) + labelOrigin.toPoint()
-                        : QPoint();
-                const std::optional<Glyph> image =
-                    ratio == 1.0
-                        ? glyph({indexes[g], x64 & (kSubpixels - 1), y64 & (kSubpixels - 1), 0, 0})
-                        : glyph({indexes[g], x64, y64, labelOrigin.x(), labelOrigin.y()});
+                GlyphKey key{indexes[g], x64, y64, labelOrigin.x(), labelOrigin.y()};
+                QPoint shift;
+                if (ratio == 1.0) {
+                    // One image serves a glyph at every whole-pixel shift of its place: the one
+                    // of its fraction of a pixel, in a label at the window's top left.
+                    key = {indexes[g], x64 & (kSubpixels - 1), y64 & (kSubpixels - 1), 0, 0};
+                    shift =
+                        QPoint(x64 >> kSubpixelBits, y64 >> kSubpixelBits) + labelOrigin.toPoint();
+                }
+                const std::optional<Glyph> image = glyph(key);
                 if (!image) {
                     return false;
                 }
