@@ -18,7 +18,7 @@ WallClockTimer::WallClockTimer(TickHandler tick, QObject* parent, WallClock cloc
     // timer may fire up to 5 % early or late and land before the boundary it was aimed at.
     setTimerType(Qt::PreciseTimer);
     setSingleShot(true);
-    connect(this, &QTimer::timeout, this, [tick = std::move(tick)] { runHandler(tick); });
+    connect(this, &WallClockTimer::ticked, this, [tick = std::move(tick)] { runHandler(tick); });
 }
 
 void WallClockTimer::startTicking(int intervalMs) {
@@ -38,7 +38,7 @@ void WallClockTimer::timerEvent(QTimerEvent* event) {
     const bool tick = schedule_.expired(clock_());
     arm();
     if (tick) {
-        emit timeout({});
+        emit ticked();
     }
 }
 

@@ -4,10 +4,11 @@
 // seconds at 1000 ms), as TickSchedule reckons them, and which runs the tick handler it was made
 // with at each of them. It arms itself single-shot for one wait at a time, from a fresh
 // wall-clock reading; an expiry that TickSchedule finds is no tick only aims the wait again.
-// At a tick it first arms itself for the next one, then raises its timeout signal, to which it
+// At a tick it first arms itself for the next one, then raises its own `ticked` signal, to which it
 // connected its own handler, run under the runtime's guard (Handlers.h), before anyone else could.
 // So a tick that fails leaves the timer armed and one that stops the timer leaves it stopped,
-// whatever else is connected to it and whenever.
+// whatever else is connected to it and whenever. QTimer's `timeout` is never raised: Qt keeps
+// that signal to QTimer itself, and this timer's expiries are not all ticks.
 //
 // A timerfd on CLOCK_REALTIME with TFD_TIMER_CANCEL_ON_SET would learn of a step at once rather
 // than at the next expiry, but the tests of the real program move the wall clock with libfaketime,
@@ -39,6 +40,11 @@ public:
     // Ticks every `intervalMs` (greater than 0) from now on, the first about one interval from
     // now. QTimer::stop stops the ticks.
     void startTicking(int intervalMs);
+
+signals:
+    // A tick: the wall clock has just passed a whole interval. Emitting it runs the tick handler
+    // as an expiry would, without a wait.
+    void ticked();
 
 protected:
     void timerEvent(QTimerEvent* event) override;

@@ -6,7 +6,6 @@
 
 #include <QLabel>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -14,6 +13,7 @@
 #include "app/Form1.h"
 #include "fakes/ScriptedTime.h"
 #include "runtime/qt/Application.h"
+#include "runtime/qt/WallClockTimer.h"
 
 namespace velmora::testing {
 
@@ -29,7 +29,7 @@ struct ClockWindow {
     Time time;
     std::unique_ptr<app::Form1> form;
     QLabel* label = nullptr;
-    QTimer* timer = nullptr;
+    runtime::qt::WallClockTimer* timer = nullptr;
 
     ClockWindow() {
         if constexpr (std::is_same_v<Time, ScriptedTime>) {
@@ -38,7 +38,7 @@ struct ClockWindow {
         }
         form = std::make_unique<app::Form1>(time);
         label = form->findChild<QLabel*>(QStringLiteral("Label1"));
-        timer = form->findChild<QTimer*>(QStringLiteral("Timer1"));
+        timer = form->findChild<runtime::qt::WallClockTimer*>(QStringLiteral("Timer1"));
     }
 
     // Shown on the screen, for what is drawn and what a screen reader finds.
@@ -53,7 +53,7 @@ struct ClockWindow {
     }
 
     // What the timer does when it expires.
-    void tick() { QVERIFY(QMetaObject::invokeMethod(timer, "timeout")); }
+    void tick() { emit timer->ticked(); }
 
     // The tick at true `secondsSinceMidnight`, inside or outside the skew window.
     void tickAt(float secondsSinceMidnight) {

@@ -219,7 +219,7 @@ void TestErrorPath::tickFailureStopsWhereTheRuntimeCallsTheTick() {
     window.time.failureKind = FailureKind::Overflow;
     window.form->Load();
 
-    QVERIFY_THROWS_NO_EXCEPTION(emit window.timer->timeout({}));
+    QVERIFY_THROWS_NO_EXCEPTION(emit window.timer->ticked());
 
     const std::exception_ptr failure = application_->takeFailure();
     QVERIFY2(failure, "the failure reached the application");
