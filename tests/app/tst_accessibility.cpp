@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "ClockWindow.h"
+#include "support/Eventually.h"
 
 // The window shown and loaded, each tick at the true time the test gives.
 using Clock = velmora::testing::ClockWindow<>;
@@ -54,7 +55,7 @@ void TestAccessibility::windowIsAFrameNamedByItsCaption() {
     clock.showLoaded();
     if (minimised) {
         clock.form->showMinimized();
-        QTRY_VERIFY(clock.form->isMinimized());
+        EVENTUALLY_VERIFY(clock.form->isMinimized());
     }
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(clock.form.get());
     QVERIFY(window);
@@ -138,7 +139,7 @@ void TestAccessibility::labelTakesTheFocusOnceItShowsATime() {
     // Before the first tick a screen reader reads the window, not an empty label.
     QCOMPARE(clock.form->focusWidget(), nullptr);
     clock.tickAt(60300.0F);
-    QTRY_COMPARE(QApplication::focusWidget(), clock.label);
+    EVENTUALLY_COMPARE(QApplication::focusWidget(), clock.label);
     QAccessibleInterface* label = QAccessible::queryAccessibleInterface(clock.label);
     QVERIFY(label->state().focusable);
     QVERIFY(label->state().focused);

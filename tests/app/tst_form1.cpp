@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "ClockWindow.h"
+#include "support/Eventually.h"
 
 // Form1 on a scripted clock that always reads true 16:45:00, which shows as 17:00:00.
 using Fixture = velmora::testing::ClockWindow<>;
@@ -204,7 +205,7 @@ void TestForm1::resizeReachesTheLabelAtTheNextTick() {
     const qreal fontBefore = f.label->font().pointSizeF();
 
     f.form->resize(1600, 300);
-    QTRY_COMPARE(f.form->size(), QSize(1600, 300));
+    EVENTUALLY_COMPARE(f.form->size(), QSize(1600, 300));
     QCOMPARE(f.label->geometry(), before);
     QCOMPARE(f.label->font().pointSizeF(), fontBefore);
 

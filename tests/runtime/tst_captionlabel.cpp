@@ -6,6 +6,7 @@
 
 #include "PaintRecorder.h"
 #include "runtime/qt/CaptionLabel.h"
+#include "support/Eventually.h"
 
 using velmora::runtime::qt::CaptionLabel;
 using velmora::testing::PaintRecorder;
@@ -128,7 +129,7 @@ void TestCaptionLabel::aNewCaptionRepaintsExactlyTheChangedCharacters() {
 
     shown.label.setCaption(after);
     QCOMPARE(shown.label.text(), after);
-    QTRY_VERIFY(shown.recorder.paints > 0);
+    EVENTUALLY_VERIFY(shown.recorder.paints > 0);
     const QRect rect = shown.recorder.painted.boundingRect();
     const QRect differing = differingPixels(drawn(before, align), drawn(after, align));
     QVERIFY(!differing.isEmpty());
@@ -176,7 +177,7 @@ void TestCaptionLabel::whatMayMoveOtherCharactersRepaintsAll() {
 
     shown.label.setCaption(after);
     QCOMPARE(shown.label.text(), after);
-    QTRY_VERIFY(shown.recorder.paints > 0);
+    EVENTUALLY_VERIFY(shown.recorder.paints > 0);
     QVERIFY2(shown.recorder.painted.contains(shown.label.rect()), "the whole label is repainted");
 }
 

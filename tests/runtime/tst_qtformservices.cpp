@@ -21,6 +21,7 @@
 #include "runtime/Failure.h"
 #include "runtime/qt/CaptionLabel.h"
 #include "runtime/qt/QtFormServices.h"
+#include "support/Eventually.h"
 
 using velmora::runtime::Decimal4;
 using velmora::runtime::Failure;
@@ -411,7 +412,7 @@ void TestQtFormServices::realTicksLandEarlyInSuccessiveSecondsOfTheWallClock() {
     QList<qint64> at;
     fixture.onTick = [&] { at << QDateTime::currentMSecsSinceEpoch(); };
     fixture.form.setTimerInterval(1000);
-    QTRY_COMPARE_WITH_TIMEOUT(at.size(), 3, 6000);
+    EVENTUALLY_COMPARE_WITHIN(at.size(), 3, 6000);
     for (qsizetype i = 0; i < at.size(); ++i) {
         QVERIFY2(at[i] % 1000 < 500,
                  qPrintable(QStringLiteral("tick %1 came %2 ms after a whole second")
@@ -473,7 +474,7 @@ void TestQtFormServices::aNewCaptionShowsWhatAPlainLabelShows() {
     QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
     PaintRecorder recorder(*fixture.label);
     fixture.form.setLabelCaption(before.toStdString());
-    QTRY_VERIFY(recorder.paints > 0);
+    EVENTUALLY_VERIFY(recorder.paints > 0);
 
     recorder.clear();
     fixture.form.setLabelCaption(after.toStdString());
@@ -482,7 +483,7 @@ void TestQtFormServices::aNewCaptionShowsWhatAPlainLabelShows() {
         QTest::qWait(50);
         QCOMPARE(recorder.paints, 0);
     } else {
-        QTRY_VERIFY(recorder.paints > 0);
+        EVENTUALLY_VERIFY(recorder.paints > 0);
     }
     // Taken before drawing the window afresh, which paints all of it again.
     const QRegion painted = recorder.painted;
@@ -616,7 +617,7 @@ void TestQtFormServices::theCaptionLooksAsAPlainLabelDrawsItAtAnySize() {
     for (const QString& caption : {before, after}) {
         recorder.paints = 0;
         fixture.form.setLabelCaption(caption.toStdString());
-        QTRY_VERIFY(recorder.paints > 0);
+        EVENTUALLY_VERIFY(recorder.paints > 0);
     }
     if (qApp->devicePixelRatio() == 1.0) {
         QEXPECT_FAIL(kRoundsOtherwiseMaximised, kOneImagePerFraction, Continue);

@@ -9,6 +9,7 @@
 #include "runtime/qt/QtFormServices.h"
 #include "runtime/qt/WallClockTimer.h"
 #include "runtime/qt/WindowFrame.h"
+#include "support/Eventually.h"
 
 using velmora::runtime::qt::CaptionLabel;
 using velmora::runtime::qt::QtFormServices;
@@ -118,7 +119,7 @@ void TestWindowFrame::theFrameDrawnAtTheStartCounts() {
                 : QMargins(client.left() - outer.left(), client.top() - outer.top(),
                            outer.right() - client.right(), outer.bottom() - client.bottom());
     QVERIFY2(!expected.isNull(), "the platform reports a frame");
-    QTRY_COMPARE(fixture.frame.margins(), expected);
+    EVENTUALLY_COMPARE(fixture.frame.margins(), expected);
     QCOMPARE(fixture.frame.outerSize(), QSize(662, 598).grownBy(expected));
     QCOMPARE(fixture.form.windowOuterWidth(), twips(662 + expected.left() + expected.right()));
     QCOMPARE(fixture.form.windowOuterHeight(), twips(598 + expected.top() + expected.bottom()));
@@ -141,12 +142,12 @@ void TestWindowFrame::aFrameTheWindowManagerChangesCountsWithoutAMove() {
     QFETCH(QMargins, frame);
     Fixture fixture;
     QVERIFY(fixture.showFramed());
-    QTRY_COMPARE(fixture.frame.margins(), reportedFrame(fixture.window));
+    EVENTUALLY_COMPARE(fixture.frame.margins(), reportedFrame(fixture.window));
 
     QVERIFY(reportFrame(fixture.window, frame));
     QCOMPARE(reportedFrame(fixture.window), frame);
     // The change reaches the program as an event; the first read after it sees the new frame.
-    QTRY_COMPARE(fixture.frame.margins(), frame);
+    EVENTUALLY_COMPARE(fixture.frame.margins(), frame);
     QCOMPARE(fixture.frame.outerSize(), QSize(662, 598).grownBy(frame));
     QCOMPARE(fixture.form.windowOuterWidth(), twips(662 + frame.left() + frame.right()));
     QCOMPARE(fixture.form.windowOuterHeight(), twips(598 + frame.top() + frame.bottom()));
