@@ -32,8 +32,24 @@ QList<QString> splitPattern(const QString& format) {
     return pieces;
 }
 
+bool isNoBreakSpace(const QString& piece) {
+    return piece == u"\u00a0" || piece == u"\u202f";
+}
+
 bool isSeparator(const QString& piece) {
-    return piece == u" " || piece == u"\u00a0" || piece == u"," || piece == u"\u060c";
+    return piece == u" " || isNoBreakSpace(piece) || piece == u"," || piece == u"\u060c";
+}
+
+// Qt's day-period tokens are "AP", "ap", "A" and "a" (and "Ap", "aP").
+bool opensDayPeriod(const QString& piece) {
+    return piece == u"A" || piece == u"a";
+}
+
+bool closesDayPeriod(const QList<QString>& pieces, qsizetype i) {
+    if (opensDayPeriod(pieces[i])) {
+        return true;
+    }
+    return (pieces[i] == u"P" || pieces[i] == u"p") && i > 0 && opensDayPeriod(pieces[i - 1]);
 }
 
 bool encloses(const QString& open, const QString& close) {
@@ -80,8 +96,20 @@ QString withoutTimeZone(const QString& format) {
     return pieces.join(QString());
 }
 
+QString withBreakBesideDesignator(const QString& format) {
+    QList<QString> pieces = splitPattern(format);
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (isNoBreakSpace(pieces[i]) &&
+            ((i + 1 < pieces.size() && opensDayPeriod(pieces[i + 1])) ||
+             (i > 0 && closesDayPeriod(pieces, i - 1)))) {
+            pieces[i] = QStringLiteral(" ");
+        }
+    }
+    return pieces.join(QString());
+}
+
 QString timeFormatWithSeconds(const QLocale& locale) {
-    return withoutTimeZone(locale.timeFormat(QLocale::LongFormat));
+    return withBreakBesideDesignator(withoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
 }
 
 }  // namespace velmora::runtime::qt

@@ -11,6 +11,7 @@ using velmora::runtime::Failure;
 using velmora::runtime::TimeValue;
 using velmora::runtime::qt::QtTimeServices;
 using velmora::runtime::qt::withoutTimeZone;
+using namespace Qt::StringLiterals;
 
 class TestTimeText : public QObject {
     Q_OBJECT
@@ -18,6 +19,8 @@ class TestTimeText : public QObject {
 private slots:
     void withoutTimeZone_data();
     void withoutTimeZone();
+    void withBreakBesideDesignator_data();
+    void withBreakBesideDesignator();
     void timeText_data();
     void timeText();
     void composeTime_rejectsTimesOutsideTheDay_data();
@@ -57,6 +60,31 @@ void TestTimeText::withoutTimeZone() {
     QFETCH(QString, format);
     QFETCH(QString, expected);
     QCOMPARE(velmora::runtime::qt::withoutTimeZone(format), expected);
+}
+
+void TestTimeText::withBreakBesideDesignator_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("a narrow no-break space before the designator breaks")
+        << u"h:mm:ss\u202fAP"_s << u"h:mm:ss AP"_s;
+    QTest::newRow("a no-break space before the designator breaks")
+        << u"h:mm:ss\u00a0ap"_s << u"h:mm:ss ap"_s;
+    QTest::newRow("a one-letter designator is one too") << u"h:mm:ss\u202fA"_s << u"h:mm:ss A"_s;
+    QTest::newRow("after a leading designator too") << u"AP\u202fh:mm:ss"_s << u"AP h:mm:ss"_s;
+    QTest::newRow("an ordinary space is kept") << u"h:mm:ss AP"_s << u"h:mm:ss AP"_s;
+    QTest::newRow("a no-break space inside the time is kept")
+        << u"HH\u00a0mm\u00a0ss"_s << u"HH\u00a0mm\u00a0ss"_s;
+    QTest::newRow("a quoted no-break space is the locale's literal")
+        << u"h:mm:ss'\u202f'AP"_s << u"h:mm:ss'\u202f'AP"_s;
+    QTest::newRow("a quoted letter A is no designator")
+        << u"HH:mm:ss\u00a0'A'"_s << u"HH:mm:ss\u00a0'A'"_s;
+}
+
+void TestTimeText::withBreakBesideDesignator() {
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+    QCOMPARE(velmora::runtime::qt::withBreakBesideDesignator(format), expected);
 }
 
 void TestTimeText::timeText_data() {
