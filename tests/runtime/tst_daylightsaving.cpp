@@ -4,8 +4,8 @@
 // with a timestamp file that this test writes; the zone comes from TZ.
 
 #include <QDateTime>
-#include <QFile>
 #include <QLocale>
+#include <QSaveFile>
 #include <QTest>
 #include <initializer_list>
 
@@ -41,10 +41,12 @@ void TestDaylightSaving::initTestCase() {
 }
 
 void TestDaylightSaving::setClock(const QString& when) {
-    QFile file(qEnvironmentVariable("FAKETIME_TIMESTAMP_FILE"));
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(file.errorString()));
+    // Written aside and renamed into place: libfaketime reads the file at every clock reading, and
+    // one that finds it truncated but not yet written fails to parse it and ends the program.
+    QSaveFile file(qEnvironmentVariable("FAKETIME_TIMESTAMP_FILE"));
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
     file.write(when.toUtf8() + '\n');
-    file.close();
+    QVERIFY2(file.commit(), qPrintable(file.errorString()));
     // The faked clock must really read that wall time; otherwise every case below proves nothing.
     const QDateTime now = QDateTime::currentDateTime();
     QCOMPARE(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), when);
