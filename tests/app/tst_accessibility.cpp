@@ -134,7 +134,7 @@ void TestAccessibility::ticksAnnounceNoNameChange() {
 void TestAccessibility::labelTakesTheFocusOnceItShowsATime() {
     Clock clock;
     clock.showLoaded();
-    QApplication::setActiveWindow(clock.form.get());
+    clock.form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(clock.form.get()));
     // Before the first tick a screen reader reads the window, not an empty label.
     QCOMPARE(clock.form->focusWidget(), nullptr);
