@@ -1,4 +1,5 @@
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTime>
 #include <cmath>
@@ -23,6 +24,8 @@ private slots:
     void withBreakBesideDesignator();
     void timeText_data();
     void timeText();
+    void timeTextHasNoStrayLetter_data();
+    void timeTextHasNoStrayLetter();
     void composeTime_rejectsTimesOutsideTheDay_data();
     void composeTime_rejectsTimesOutsideTheDay();
     void clockReadingsAreWallClockSeconds();
@@ -101,7 +104,6 @@ void TestTimeText::timeText_data() {
     QTest::newRow("ja_JP has its own separators") << "ja_JP" << five << "17時00分00秒";
     QTest::newRow("ar_EG uses its own digits and designator") << "ar_EG" << five << "٥:٠٠:٠٠ م";
     QTest::newRow("fa_IR drops the bracketed zone") << "fa_IR" << five << "۱۷:۰۰:۰۰";
-    QTest::newRow("zh_TW does not print a stray letter") << "zh_TW" << five << "17:00:00";
     QTest::newRow("an unknown locale falls back to C") << "xx_YY" << five << "17:00:00";
 }
 
@@ -112,6 +114,28 @@ void TestTimeText::timeText() {
     QtTimeServices time{QLocale(locale)};
     QCOMPARE(QString::fromStdString(time.timeText(TimeValue::fromSecondsOfDay(secondsOfDay))),
              expected);
+}
+
+// Locales whose data put a letter in the time pattern that Qt does not format, which it would print
+// as it stands. Their data differ between Qt releases (a 24-hour time in one, a day-period
+// designator before a 12-hour time in the next): either is a time, as long as nothing is left but
+// the locale's designator and the hours, minutes and seconds.
+void TestTimeText::timeTextHasNoStrayLetter_data() {
+    QTest::addColumn<QString>("locale");
+
+    QTest::newRow("zh_TW's day period letter") << "zh_TW";
+    QTest::newRow("zh_HK's day period letter") << "zh_HK";
+}
+
+void TestTimeText::timeTextHasNoStrayLetter() {
+    QFETCH(QString, locale);
+    QtTimeServices time{QLocale(locale)};
+    const QString text =
+        QString::fromStdString(time.timeText(TimeValue::fromSecondsOfDay(17 * 3600)));
+    QString rest = text;
+    rest.remove(QLocale(locale).pmText());
+    static const QRegularExpression aTime(QStringLiteral("^\\s*(17|5):00:00\\s*$"));
+    QVERIFY2(aTime.match(rest).hasMatch(), qPrintable(text));
 }
 
 void TestTimeText::composeTime_rejectsTimesOutsideTheDay_data() {
