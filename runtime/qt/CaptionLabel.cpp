@@ -28,7 +28,6 @@ namespace {
 constexpr int kLargestGlyphQtKeeps = 64;
 // Qt lays glyphs out in 64ths of a logical pixel.
 constexpr int kSubpixels = 64;
-constexpr int kSubpixelBits = 6;
 // Room around a glyph's outline, in device pixels, for its anti-aliased edge and its offset
 // within a pixel.
 constexpr int kEdge = 2;
@@ -320,24 +319,15 @@ bool CaptionLabel::paintFromGlyphImages(const QPaintEvent& event) {
             const QList<quint32> indexes = run.glyphIndexes();
             const QList<QPointF> positions = run.positions();
             for (qsizetype g = 0; g < indexes.size(); ++g) {
-                const int x64 = lineX + qRound(positions[g].x() * kSubpixels);
-                const int y64 = lineY + qRound(positions[g].y() * kSubpixels);
-                GlyphKey key{indexes[g], x64, y64, labelOrigin.x(), labelOrigin.y()};
-                QPoint shift;
-                if (ratio == 1.0) {
-                    // One image serves a glyph at every whole-pixel shift of its place: the one
-                    // of its fraction of a pixel, in a label at the window's top left.
-                    key = {indexes[g], x64 & (kSubpixels - 1), y64 & (kSubpixels - 1), 0, 0};
-                    shift =
-                        QPoint(x64 >> kSubpixelBits, y64 >> kSubpixelBits) + labelOrigin.toPoint();
-                }
+                const GlyphKey key{indexes[g], lineX + qRound(positions[g].x() * kSubpixels),
+                                   lineY + qRound(positions[g].y() * kSubpixels), labelOrigin.x(),
+                                   labelOrigin.y()};
                 const std::optional<Glyph> image = glyph(key);
                 if (!image) {
                     return false;
                 }
                 if (!image->image.isNull()) {
-                    placed.append(
-                        {image->image, QRect(shift + image->offset, image->image.size())});
+                    placed.append({image->image, QRect(image->offset, image->image.size())});
                 }
             }
         }
@@ -353,13 +343,11 @@ bool CaptionLabel::paintFromGlyphImages(const QPaintEvent& event) {
     }
     // The images are copied pixel for pixel: with the ratio's scale taken out of the painter's
     // transform, only the label's place in the window is left of it.
-    if (ratio != 1.0) {
-        painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
-        const QTransform unscaled = painter.deviceTransform();
-        if (unscaled.type() > QTransform::TxTranslate || unscaled.dx() != labelOrigin.x() ||
-            unscaled.dy() != labelOrigin.y()) {
-            return false;
-        }
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    const QTransform unscaled = painter.deviceTransform();
+    if (unscaled.type() > QTransform::TxTranslate || unscaled.dx() != labelOrigin.x() ||
+        unscaled.dy() != labelOrigin.y()) {
+        return false;
     }
     for (const Placed& p : placed) {
         // The region to repaint is in the label's pixels; the glyph's area there, rounded
@@ -384,20 +372,17 @@ std::optional<CaptionLabel::Glyph> CaptionLabel::glyph(const GlyphKey& key) {
     // point from the glyph's position and the transform's offset before it rounds them to 64ths
     // of a device pixel, and a point about halfway between two 64ths rounds one way or the other
     // by where the glyph lies, which makes an edge pixel here or there a few levels lighter or
-    // darker. At a ratio above 1 that happens at most sizes, so the canvas starts where the
-    // window's device pixels start; at a ratio of 1, drawn at its fraction of a pixel on a canvas
-    // of its own, only at a few sizes by a level or three.
+    // darker, at most sizes at a ratio above 1 and at a few at a ratio of 1 (by a level or three,
+    // with Qt 6.4). So the canvas starts where the window's device pixels start, at every ratio.
     const QTransform toDevice(ratio_, 0, 0, ratio_, key.labelX, key.labelY);
     const QPointF position = QPointF(key.x64, key.y64) / kSubpixels;
     const QRect box = toDevice.mapRect(rawFont_.boundingRect(key.index).translated(position))
                           .toAlignedRect()
                           .adjusted(-kEdge, -kEdge, kEdge + 1, kEdge + 1);
-    const QPoint canvasAt = ratio_ == 1.0 ? box.topLeft() : QPoint();
-    if (box.left() < canvasAt.x() || box.top() < canvasAt.y()) {
+    if (box.left() < 0 || box.top() < 0) {
         return std::nullopt;
     }
-    QImage canvas =
-        blankCanvas(QSize(box.right() + 1, box.bottom() + 1) - QSize(canvasAt.x(), canvasAt.y()));
+    QImage canvas = blankCanvas(QSize(box.right() + 1, box.bottom() + 1));
     if (canvas.isNull()) {
         return std::nullopt;
     }
@@ -409,7 +394,7 @@ std::optional<CaptionLabel::Glyph> CaptionLabel::glyph(const GlyphKey& key) {
         QGlyphRun run;
         run.setRawFont(rawFont_);
         run.setGlyphIndexes({key.index});
-        run.setPositions({position - QPointF(canvasAt) / ratio_});
+        run.setPositions({position});
         painter.drawGlyphRun(QPointF(), run);
     }
     // Only the pixels the glyph covers are kept and copied at each paint.
@@ -418,9 +403,9 @@ std::optional<CaptionLabel::Glyph> CaptionLabel::glyph(const GlyphKey& key) {
     int right = -1;
     int top = canvas.height();
     int bottom = -1;
-    for (int y = box.top() - canvasAt.y(); y < canvas.height(); ++y) {
+    for (int y = box.top(); y < canvas.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
-        for (int x = box.left() - canvasAt.x(); x < width; ++x) {
+        for (int x = box.left(); x < width; ++x) {
             if (row[x] != 0) {
                 left = qMin(left, x);
                 right = qMax(right, x);
@@ -430,7 +415,7 @@ std::optional<CaptionLabel::Glyph> CaptionLabel::glyph(const GlyphKey& key) {
         }
     }
     const QRect ink(QPoint(left, top), QPoint(right, bottom));
-    Glyph drawn{ink.isEmpty() ? QImage() : canvas.copy(ink), canvasAt + ink.topLeft()};
+    Glyph drawn{ink.isEmpty() ? QImage() : canvas.copy(ink), ink.topLeft()};
     // Each entry counts at least its share of the entries kept at most; one larger than the
     // whole cache is drawn but not kept.
     const auto bytes = static_cast<qsizetype>(drawn.image.sizeInBytes());

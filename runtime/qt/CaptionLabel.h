@@ -7,10 +7,9 @@
 // device pixels, and above that filling the outlines is most of a tick's cost. Each image is the
 // glyph as QLabel itself draws it, at the screen's device pixel ratio (2 on most HiDPI screens,
 // also fractional ones such as 1.5), with the same font, colour and anti-aliasing, so the window's
-// pixels are the same either way: at a ratio of 1 one image for each fraction of a pixel a glyph
-// lands at, at other ratios one for each place a glyph takes, drawn there. And when its caption
-// changes, it repaints only the changed characters where nothing else can have moved: from one
-// second to the next usually one digit changes.
+// pixels are the same either way: one image for each place a glyph takes in the window, drawn
+// there. And when its caption changes, it repaints only the changed characters where nothing else
+// can have moved: from one second to the next usually one digit changes.
 //
 // It does not draw anything QLabel would draw otherwise. Whatever it cannot place or draw exactly
 // as QLabel does (rich text, right-to-left text, other scripts, a line broken other than at a
@@ -68,14 +67,12 @@ protected:
 private:
     struct Glyph {
         QImage image;
-        // Where the image's top left lies, in device pixels: at a ratio of 1 from the glyph's
-        // whole-pixel place in the window, else in the window.
+        // Where the image's top left lies in the window, in device pixels.
         QPoint offset;
     };
     // A glyph as the label draws it: its index, its origin in the label in 64ths of a logical
     // pixel, and where the label's top left lies in the window in device pixels (at a fractional
-    // ratio it may lie between two). At a ratio of 1 the origin's fraction of a pixel only, and
-    // the label at the window's top left.
+    // ratio it may lie between two).
     struct GlyphKey {
         quint32 index;
         int x64;

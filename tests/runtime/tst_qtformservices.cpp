@@ -502,14 +502,6 @@ void TestQtFormServices::aNewCaptionShowsWhatAPlainLabelShows() {
     }
 }
 
-// Sizes at which a glyph's image drawn at one whole-pixel place differs from the glyph drawn at
-// another by a level or three at a few edge pixels; at a ratio of 1 the label draws both from one.
-constexpr char kRoundsOtherwiseMaximised[] =
-    "a size whose outlines round otherwise elsewhere, maximised";
-constexpr char kRoundsOtherwiseDefaultSize[] = "another such size, default size";
-constexpr char kOneImagePerFraction[] =
-    "at a ratio of 1 one image per fraction of a pixel serves every place of a glyph";
-
 void TestQtFormServices::theCaptionLooksAsAPlainLabelDrawsItAtAnySize_data() {
     QTest::addColumn<double>("points");
     QTest::addColumn<QSize>("window");
@@ -563,14 +555,13 @@ void TestQtFormServices::theCaptionLooksAsAPlainLabelDrawsItAtAnySize_data() {
         << 36.0 / qApp->devicePixelRatio() << normal << normalLabel << white << "17:00:00"
         << "17:00:01" << centred << false;
     // Where a glyph lies decides how Qt rounds its outline's points; an image of a glyph drawn
-    // elsewhere comes out a few levels lighter or darker at an edge pixel here or there. Above a
-    // ratio of 1 every glyph has an image of its own place; at 1 one image serves every
-    // whole-pixel shift, and at these two sizes (of those tried) a few edge pixels differ by a
-    // level or three.
-    QTest::newRow(kRoundsOtherwiseMaximised)
+    // elsewhere comes out a few levels lighter or darker at an edge pixel here or there. At these
+    // two sizes (of those tried) Qt 6.4 does so at a ratio of 1 even for a whole-pixel shift, so
+    // that only an image of the glyph's own place matches.
+    QTest::newRow("a size whose outlines round otherwise elsewhere, maximised")
         << 300.0 << maximised << maximisedLabel << white << "17:00:00"
         << "17:00:01" << centred << true;
-    QTest::newRow(kRoundsOtherwiseDefaultSize)
+    QTest::newRow("another such size, default size")
         << 80.0 << normal << normalLabel << white << "17:00:00"
         << "17:00:01" << centred << true;
     // At a fractional device pixel ratio a label at an odd position starts between two device
@@ -618,10 +609,6 @@ void TestQtFormServices::theCaptionLooksAsAPlainLabelDrawsItAtAnySize() {
         recorder.paints = 0;
         fixture.form.setLabelCaption(caption.toStdString());
         EVENTUALLY_VERIFY(recorder.paints > 0);
-    }
-    if (qApp->devicePixelRatio() == 1.0) {
-        QEXPECT_FAIL(kRoundsOtherwiseMaximised, kOneImagePerFraction, Continue);
-        QEXPECT_FAIL(kRoundsOtherwiseDefaultSize, kOneImagePerFraction, Continue);
     }
     QCOMPARE(fixture.shown(), fixture.drawnByAPlainLabel());
     QCOMPARE(fixture.label->glyphImagePaints() > 0, glyphImages);
