@@ -5,13 +5,14 @@
 // the program; nothing inside the handlers tries to recover, because a clock that shows a wrong
 // time after a fault is worse than one that stops and says why.
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace velmora::runtime {
 
-enum class FailureKind {
+enum class FailureKind : std::uint8_t {
     Overflow,
     DivisionByZero,
     InvalidOperation,

@@ -43,12 +43,13 @@ std::exception_ptr Application::takeFailure() noexcept {
 void reportUnhandledFailure(const std::exception_ptr& failure, const QString& caption) {
     // The user reads the sentence around the failure in their language; the failure's own text
     // names the operation that failed in the program's terms and stays in English.
-    QString text = Application::tr("Unknown failure");
+    QString text;
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception& error) {
         text = QString::fromUtf8(error.what());
     } catch (...) {
+        text = Application::tr("Unknown failure");
     }
     std::fprintf(stderr, "velmora: %s\n", qPrintable(text));
     std::fflush(stderr);

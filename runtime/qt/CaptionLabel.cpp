@@ -418,7 +418,7 @@ std::optional<CaptionLabel::Glyph> CaptionLabel::glyph(const GlyphKey& key) {
     Glyph drawn{ink.isEmpty() ? QImage() : canvas.copy(ink), ink.topLeft()};
     // Each entry counts at least its share of the entries kept at most; one larger than the
     // whole cache is drawn but not kept.
-    const auto bytes = static_cast<qsizetype>(drawn.image.sizeInBytes());
+    const qsizetype bytes = drawn.image.sizeInBytes();
     glyphs_.insert(key, new Glyph(drawn), qMax(bytes, kCachedBytes / kCachedGlyphs));
     return drawn;
 }
