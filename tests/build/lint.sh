@@ -1,10 +1,23 @@
 #!/usr/bin/env bash
 # The sources are formatted by the committed .clang-format and pass the committed .clang-tidy.
 #
+# One major version of the two tools is pinned, the one Debian 13 ships: each version formats some
+# constructs otherwise and adds checks of its own, so that a tree clean for one is not for another.
+# With another version, or none, the lint says so and exits 77, which CTest reports as skipped.
+#
 #   lint.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source_dir=$1
 build_dir=$2
+pinned=19
+for tool in clang-format clang-tidy; do
+    version=$("$tool" --version 2>/dev/null | grep -oE 'version [0-9]+' | head -n 1) || true
+    if [[ ${version#version } != "$pinned" ]]; then
+        echo "skipped: the lint runs with clang-format and clang-tidy $pinned (Debian 13's);" \
+            "$tool here is ${version:-not installed}"
+        exit 77
+    fi
+done
 cd "$source_dir"
 mapfile -t sources < <(git ls-files '*.cpp' '*.h' 2>/dev/null || find app display runtime tests bench -name '*.cpp' -o -name '*.h')
 status=0
