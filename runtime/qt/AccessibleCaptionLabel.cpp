@@ -40,6 +40,19 @@ void AccessibleCaptionLabel::install(CaptionLabel& label) {
     }
 }
 
+void AccessibleCaptionLabel::captionChanged(CaptionLabel& label) {
+    // Without the focus the label is not what a screen reader presents, and the state would be a
+    // false claim. Whether any tool listens is the platform bridge's to know, as for Qt's own
+    // events.
+    if (!label.hasFocus()) {
+        return;
+    }
+    QAccessible::State focused;
+    focused.focused = true;
+    QAccessibleStateChangeEvent event(&label, focused);
+    QAccessible::updateAccessibility(&event);
+}
+
 QAccessibleInterface* AccessibleCaptionLabel::create(const QString& className, QObject* object) {
     // Other labels (a message box's, say) keep Qt's description.
     auto* label = qobject_cast<CaptionLabel*>(object);

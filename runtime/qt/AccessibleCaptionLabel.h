@@ -7,6 +7,14 @@
 // changes of the object that has the focus (the label takes it once it shows a time), so an
 // announced name could talk all day. Qt's own label announces a new text only while the label has
 // no accessible name of its own, which install() therefore gives it.
+//
+// A screen reader may keep the name it last read, though: libatspi keeps every name it has read
+// until a name-change event replaces it or the reader drops it. Orca up to 43 told libatspi not to
+// keep names; Orca 48 lets it, and drops what it keeps of an object only when that object takes
+// the focus, so its where-am-I repeated the time read when the label took the focus. The label
+// therefore reasserts its focused state at each new caption while it has the focus (see
+// captionChanged()): Orca hears the focus land where it already is, drops the kept name and says
+// nothing, and reads the caption of the moment at its next question.
 
 #include <QAccessibleWidget>
 
@@ -30,6 +38,11 @@ public:
     // Has Qt describe `label` this way from now on and keeps the label from announcing each new
     // caption. Installing it again changes nothing.
     static void install(CaptionLabel& label);
+
+    // Tells assistive tools that `label` shows a new caption, in the one way that has a screen
+    // reader read it afresh without reading it aloud: while the label has the focus, as a change
+    // of its focused state, which stays set. A name change would be read aloud at every tick.
+    static void captionChanged(CaptionLabel& label);
 
 private:
     static QAccessibleInterface* create(const QString& className, QObject* object);

@@ -154,6 +154,7 @@ bool CaptionLabel::laysOutPlainText() const {
 }
 
 void CaptionLabel::setCaption(const QString& caption) {
+    const bool isNew = caption != text();
     const QRect changed = changedCaptionRect(caption);
     if (changed.isEmpty()) {
         setText(caption);
@@ -167,6 +168,9 @@ void CaptionLabel::setCaption(const QString& caption) {
         update(changed);
     }
     takeFocusOnceCaptioned();
+    if (isNew) {
+        AccessibleCaptionLabel::captionChanged(*this);
+    }
 }
 
 void CaptionLabel::takeFocusOnceCaptioned() {

@@ -48,7 +48,8 @@ public:
     // one line at the same width, only the rectangle of the characters that changed is repainted,
     // else the whole label. Once it shows a caption, the label takes the keyboard focus whenever
     // its window becomes active, so that a screen reader landing on the window reads the time
-    // (AccessibleCaptionLabel serves it, without announcing every new caption).
+    // (AccessibleCaptionLabel serves it, without announcing every new caption, and has a screen
+    // reader that keeps names read it afresh at each new caption).
     void setCaption(const QString& caption);
 
     // How many paints drew the caption from glyph images rather than leaving it to QLabel: lets

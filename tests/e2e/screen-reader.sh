@@ -280,7 +280,15 @@ scenario() {
     sleep 1
     mark=$(lines_spoken)
     from=$(now_real)
-    xdotool key alt+Tab
+    # Alt held around Tab as a hand holds it. Orca 48 reads the keys after the fact and, at each
+    # key press, takes whatever window is active by then as its own; sent at once, the window
+    # switch is over before it reads the first key, so it moves to the clock at the key press,
+    # silently, and the focus that follows is no news to it.
+    xdotool keydown alt
+    sleep 0.3
+    xdotool key Tab
+    sleep 0.3
+    xdotool keyup alt
     wait_for 10 is_active "$wid" ||
         fail "$name-late: Alt+Tab did not switch to the clock"
     wait_for_time 10 "$mark" || true
