@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -10,7 +11,6 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
-#include <QStyle>
 #include <QStyleOption>
 #include <QTextLayout>
 #include <QTransform>
@@ -129,6 +129,21 @@ QImage blankCanvas(QSize size) {
     return canvas;
 }
 
+// Whether a style sheet applies to `widget`: its own, an ancestor's or the application's. The
+// style that draws by it then places and paints the text as the sheet says.
+bool styledBySheet(const QWidget& widget) {
+    if (const auto* application = qobject_cast<const QApplication*>(QCoreApplication::instance());
+        application != nullptr && !application->styleSheet().isEmpty()) {
+        return true;
+    }
+    for (const QWidget* w = &widget; w != nullptr; w = w->parentWidget()) {
+        if (!w->styleSheet().isEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 CaptionLabel::CaptionLabel(QWidget* parent) : QLabel(parent) {
@@ -150,7 +165,7 @@ bool CaptionLabel::laysOutPlainText() const {
            margin() == 0 && indent() <= 0 && (align & Qt::AlignVertical_Mask) == Qt::AlignTop &&
            (horizontal == Qt::AlignLeft || horizontal == Qt::AlignHCenter ||
             horizontal == Qt::AlignRight) &&
-           !style()->inherits("QStyleSheetStyle");
+           !styledBySheet(*this);
 }
 
 void CaptionLabel::setCaption(const QString& caption) {

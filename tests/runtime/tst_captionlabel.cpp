@@ -1,7 +1,9 @@
+#include <QApplication>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "PaintRecorder.h"
@@ -83,6 +85,8 @@ private slots:
     void whatMayMoveOtherCharactersRepaintsAll_data();
     void whatMayMoveOtherCharactersRepaintsAll();
     void theSameCaptionAgainRepaintsNothing();
+    void aStyleSheetLeavesTheDrawingToTheStyle_data();
+    void aStyleSheetLeavesTheDrawingToTheStyle();
 };
 
 void TestCaptionLabel::aNewCaptionRepaintsExactlyTheChangedCharacters_data() {
@@ -188,6 +192,46 @@ void TestCaptionLabel::theSameCaptionAgainRepaintsNothing() {
     shown.label.setCaption(QStringLiteral("17:00:00"));
     QTest::qWait(50);
     QCOMPARE(shown.recorder.paints, 0);
+}
+
+// A style sheet may move or paint the text otherwise than the label's glyph images would, from
+// wherever it applies.
+void TestCaptionLabel::aStyleSheetLeavesTheDrawingToTheStyle_data() {
+    QTest::addColumn<QString>("scope");
+    QTest::addColumn<bool>("glyphImages");
+
+    QTest::newRow("without a style sheet the label draws its glyph images") << "none" << true;
+    QTest::newRow("the label's own style sheet") << "label" << false;
+    QTest::newRow("its window's style sheet") << "window" << false;
+    QTest::newRow("the application's style sheet") << "application" << false;
+}
+
+void TestCaptionLabel::aStyleSheetLeavesTheDrawingToTheStyle() {
+    QFETCH(QString, scope);
+    QFETCH(bool, glyphImages);
+    const QString sheet = QStringLiteral("QLabel { color: blue; }");
+    QWidget window;
+    window.resize(kContents.size());
+    CaptionLabel* label = new CaptionLabel(&window);
+    label->setGeometry(kContents);
+    label->setFont(clockFont());
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    const auto unstyleApplication = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    if (scope == u"label") {
+        label->setStyleSheet(sheet);
+    } else if (scope == u"window") {
+        window.setStyleSheet(sheet);
+    } else if (scope == u"application") {
+        qApp->setStyleSheet(sheet);
+    }
+    PaintRecorder recorder(*label);
+    label->setCaption(QStringLiteral("17:00:00"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    EVENTUALLY_VERIFY(recorder.paints > 0);
+    QCOMPARE(label->glyphImagePaints() > 0, glyphImages);
 }
 
 QTEST_MAIN(TestCaptionLabel)
