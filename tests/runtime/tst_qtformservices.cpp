@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QRawFont>
 #include <QRegion>
 #include <QScreen>
 #include <QTest>
@@ -30,6 +31,8 @@ using velmora::runtime::qt::CaptionLabel;
 using velmora::runtime::qt::QtFormServices;
 using velmora::runtime::qt::WallClockTimer;
 using velmora::testing::PaintRecorder;
+
+using namespace Qt::StringLiterals;
 
 namespace {
 // A window with a label and a timer, as the clock has them; the timer's tick handler runs onTick.
@@ -544,6 +547,17 @@ void TestQtFormServices::theCaptionLooksAsAPlainLabelDrawsItAtAnySize_data() {
     QTest::newRow("a day-half designator on a line of its own, default size")
         << 99.6 << normal << normalLabel << windows << "11:59:59 AM"
         << "12:00:00 PM" << centred << true;
+    // The no-break spaces that locale data may put before a designator, on one line. Debian 12's
+    // Liberation Sans has no narrow one, which then comes from another font, and the label leaves
+    // a caption of two fonts to QLabel.
+    const bool narrowSpaceInFont =
+        QRawFont::fromFont(QFont(QStringLiteral("Arial"))).supportsCharacter(U'\u202f');
+    QTest::newRow("a narrow no-break space before the designator")
+        << 60.0 << normal << normalLabel << white << u"5:00:00\u202fPM"_s << u"5:00:01\u202fPM"_s
+        << centred << narrowSpaceInFont;
+    QTest::newRow("a no-break space before the designator")
+        << 60.0 << normal << normalLabel << windows << u"5:00:00\u00a0PM"_s << u"5:00:01\u00a0PM"_s
+        << centred << true;
     QTest::newRow("Japanese: the label's own drawing")
         << 99.6 << normal << normalLabel << white << QString::fromUtf8("17時00分00秒")
         << QString::fromUtf8("17時00分01秒") << centred << false;
