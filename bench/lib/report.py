@@ -510,9 +510,13 @@ def machine():
             if "MemTotal" in line:
                 memory = "%.0f GiB" % (float(line.split()[1]) / 1048576)
     cores = len(os.sched_getaffinity(0))
-    tools = ", ".join(f"{label} {package_version(package) or '?'}" for label, package in (
-        ("Qt", "libqt6core6"), ("Xvfb", "xvfb"), ("openbox", "openbox"),
-        ("x11-apps", "x11-apps"), ("valgrind", "valgrind")))
+    # Each tool's version is that of the first of its packages installed: Debian 13 renamed Qt's
+    # core library for 64-bit time.
+    tools = ", ".join(
+        f"{label} {next(filter(None, map(package_version, packages)), '?')}"
+        for label, packages in (("Qt", ("libqt6core6t64", "libqt6core6")), ("Xvfb", ("xvfb",)),
+                                ("openbox", ("openbox",)), ("x11-apps", ("x11-apps",)),
+                                ("valgrind", ("valgrind",))))
     if shutil.which("gnome-clocks"):
         tools += f", gnome-clocks {package_version('gnome-clocks') or ''}"
     system = platform.freedesktop_os_release()["PRETTY_NAME"]
