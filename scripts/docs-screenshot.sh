@@ -46,4 +46,4 @@ for _ in $(seq 50); do
 done
 (($(red_pixels "$work/window.png") > 500)) || { echo "$0: the window shows no time" >&2; exit 1; }
 mv "$work/window.png" "$out/window.png"
-echo "wrote $out/window.png ($frame)"
+echo "wrote $out/window.png ($frame, frame extents $left $right $top $bottom)"

@@ -17,14 +17,17 @@ Regenerating a report from a run's data files takes the header's figures: for in
 import argparse
 import collections
 import functools
+import hashlib
 import math
 import os
 import platform
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
+import zlib
 from pathlib import Path
 
 import sessions_report
@@ -47,6 +50,11 @@ XCLOCK_BIG_LIMIT = 1
 MEMORY_MARGIN = 1.05
 START_MARGIN = 1.1
 DRIFT_LIMIT_MS = 3
+
+# The keywords of the text a plot carries: a digest of what it was drawn from, and what drew it.
+# tests/docs/benchmarks-report.sh compares both with a fresh drawing of the plot.
+PLOT_INPUT = "velmora plot input"
+PLOT_RENDERER = "velmora plot renderer"
 
 # The repaint lanes' clocks and their colours in the plot, in the report's order.
 REPAINT_CLOCKS = (("velmora", "#d62728"), ("floor", "#1f77b4"), ("xclock", "#2ca02c"))
@@ -329,16 +337,56 @@ def interval_stats(times):
             "%.0f" % ((prev - t0) / 1000), "%d" % odd]
 
 
-def gnuplot(script):
-    """Run gnuplot on SCRIPT; a plot it cannot draw stops the report, as a report without its
+def gnuplot(script, tmp):
+    """Run gnuplot on SCRIPT, which reads its data from files in TMP, and stamp the plot with
+    what it was drawn from and by; a plot it cannot draw stops the report, as a report without its
     plot would be silently incomplete. gnuplot has said why on standard error."""
-    output = re.search(r'set output "(.*)"', script).group(1)
+    output = Path(re.search(r'set output "(.*)"', script).group(1))
     try:
         done = subprocess.run(["gnuplot"], input=script, text=True, check=False)
     except OSError as error:
         raise ReportError(f"cannot run gnuplot: {error}") from None
     if done.returncode != 0:
         raise ReportError(f"gnuplot could not draw {output} (status {done.returncode})")
+    add_png_text(output, {PLOT_INPUT: plot_input(script, output, tmp), PLOT_RENDERER: renderer()})
+
+
+def plot_input(script, output, tmp):
+    """Return a digest of what a plot shows: its gnuplot script, with the directories of this
+    run written alike, and the data files the script reads. Another release's gnuplot, cairo or
+    font draws the same input into other pixels, so this is what a plot is checked by there."""
+    digest = hashlib.sha256(
+        script.replace(str(tmp), "TMP").replace(str(output.parent), "IMAGES").encode("utf-8"))
+    for path in sorted(tmp.iterdir()):
+        if f'"{path}"' in script or f"'{path}'" in script:
+            digest.update(b"\0" + path.name.encode("utf-8") + b"\0" + path.read_bytes())
+    return digest.hexdigest()
+
+
+@functools.cache
+def renderer():
+    """Return what decides a plot's pixels beside its input: gnuplot's version and the release
+    whose cairo, pango and Liberation Sans it draws with."""
+    try:
+        version = subprocess.run(["gnuplot", "--version"], capture_output=True, text=True,
+                                 check=False).stdout.strip()
+    except OSError:
+        version = "gnuplot ?"
+    return f"{version} on {platform.freedesktop_os_release()['PRETTY_NAME']}"
+
+
+def add_png_text(path, texts):
+    """Write TEXTS, keyword to text, into the PNG at PATH as tEXt chunks after its header, where
+    image tools read them as properties; the pixels stay as they are."""
+    data = path.read_bytes()
+    header_end = 8 + 8 + 13 + 4  # the signature, then IHDR's length, type, fields and CRC
+    if data[:8] != b"\x89PNG\r\n\x1a\n" or data[12:16] != b"IHDR":
+        raise ReportError(f"{path} is not a PNG")
+    chunks = b""
+    for keyword, text in texts.items():
+        body = b"tEXt" + keyword.encode("latin-1") + b"\0" + text.encode("latin-1", "replace")
+        chunks += struct.pack(">I", len(body) - 4) + body + struct.pack(">I", zlib.crc32(body))
+    path.write_bytes(data[:header_end] + chunks + data[header_end:])
 
 
 def plot_cost(figures, candidates, images, tmp):
@@ -380,7 +428,7 @@ plot "{data}" using 6:xtic(1) title "context switches, default size" lc rgb "#2c
      '' using 8 title "poll returns (strace), default size" lc rgb "#98df8a", \\
      1 with lines dashtype 2 lc rgb "black" title "1 per second"
 unset multiplot
-""")
+""", tmp)
 
 
 def plot_repaints(repaints, images, tmp):
@@ -406,7 +454,7 @@ set yrange [0.1:1000]
 set grid ytics
 set key outside right
 plot {",".join(plots)}
-""")
+""", tmp)
 
 
 def plot_instructions(now, before, images, tmp):
@@ -435,7 +483,7 @@ set grid ytics
 set yrange [0:*]
 set key top left
 plot {bars}
-""")
+""", tmp)
 
 
 def package_version(package):
@@ -462,9 +510,13 @@ def machine():
             if "MemTotal" in line:
                 memory = "%.0f GiB" % (float(line.split()[1]) / 1048576)
     cores = len(os.sched_getaffinity(0))
-    tools = ", ".join(f"{label} {package_version(package) or '?'}" for label, package in (
-        ("Qt", "libqt6core6"), ("Xvfb", "xvfb"), ("openbox", "openbox"),
-        ("x11-apps", "x11-apps"), ("valgrind", "valgrind")))
+    # Each tool's version is that of the first of its packages installed: Debian 13 renamed Qt's
+    # core library for 64-bit time.
+    tools = ", ".join(
+        f"{label} {next(filter(None, map(package_version, packages)), '?')}"
+        for label, packages in (("Qt", ("libqt6core6t64", "libqt6core6")), ("Xvfb", ("xvfb",)),
+                                ("openbox", ("openbox",)), ("x11-apps", ("x11-apps",)),
+                                ("valgrind", ("valgrind",))))
     if shutil.which("gnome-clocks"):
         tools += f", gnome-clocks {package_version('gnome-clocks') or ''}"
     system = platform.freedesktop_os_release()["PRETTY_NAME"]

@@ -3,11 +3,11 @@
 
     wayland_trace.py LOG REFERENCE_US START_US END_US
 
-libwayland (1.21) stamps each line with CLOCK_REALTIME in microseconds, cut to 32 bits and printed
-as milliseconds ("[1762510.950]"): the stamp wraps every 71.6 minutes and is not on the monotonic
-clock. REFERENCE_US is a CLOCK_REALTIME reading in microseconds taken while the client ran; each
-stamp is read as the full time nearest to it, which is right for any log shorter than half the
-wrap (35 minutes). Only lines between START_US and END_US (the same clock) count.
+libwayland (1.21 and 1.23 alike) stamps each line with CLOCK_REALTIME in microseconds, cut to 32
+bits and printed as milliseconds ("[1762510.950]"): the stamp wraps every 71.6 minutes and is not
+on the monotonic clock. REFERENCE_US is a CLOCK_REALTIME reading in microseconds taken while the
+client ran; each stamp is read as the full time nearest to it, which is right for any log shorter
+than half the wrap (35 minutes). Only lines between START_US and END_US (the same clock) count.
 
 Prints "key value" lines:
   ticks, seconds            the commits that attached a new buffer to the window's surface (its
@@ -33,8 +33,12 @@ import sys
 from collections import Counter
 
 WRAP_US = 1 << 32
+# libwayland 1.21 (Debian 12) writes "[stamp]  -> wl_surface@7.commit()"; 1.23 (Debian 13) names
+# the object "wl_surface#7" and puts the name of the event queue, when the proxy's queue has one,
+# after the stamp: "[stamp] {Default Queue}  -> wl_surface#7.commit()".
 LINE = re.compile(
-    r"^\[\s*(\d+)\.(\d{3})\]\s+(->\s+|discarded\s+)?([A-Za-z_0-9]+)@(\d+)\.([A-Za-z_0-9]+)\((.*)\)\s*$"
+    r"^\[\s*(\d+)\.(\d{3})\]\s+(?:\{[^}]*\}\s+)?(->\s+|discarded\s+)?"
+    r"([A-Za-z_0-9]+)[@#](\d+)\.([A-Za-z_0-9]+)\((.*)\)\s*$"
 )
 
 

@@ -39,11 +39,28 @@ diff <(without_machine "$docs/benchmarks.md") <(without_machine "$out/benchmarks
     fail "docs/benchmarks.md is not what bench/lib/report.py writes from its data; after editing" \
         "bench/findings.md or bench/method.md, copy their text into its end"
 
+# Each plot carries a digest of the script and data it was drawn from, which must be those of a
+# fresh drawing, and what drew it. Another gnuplot, cairo or Liberation Sans (another Debian
+# release) draws the same input into other pixels, so pixels are compared where the fresh plot was
+# drawn as the committed one was; elsewhere the digest and the size stand for them.
+stamp() { identify -format "%[velmora plot $2]" "$1" 2>/dev/null; }
 for plot in "$docs"/images/benchmarks-*.png; do
     name=${plot##*/}
-    [[ -e $out/images/$name ]] || { fail "no $name drawn"; continue; }
-    differing=$(compare -metric AE "$plot" "$out/images/$name" null: 2>&1) || true
-    [[ $differing == 0 ]] || fail "$name differs from docs/images/ in $differing pixels"
+    fresh=$out/images/$name
+    [[ -e $fresh ]] || { fail "no $name drawn"; continue; }
+    [[ -n $(stamp "$fresh" input) && $(stamp "$plot" input) == "$(stamp "$fresh" input)" ]] ||
+        fail "$name was not drawn from the data and the plotting of now (digest" \
+            "'$(stamp "$plot" input)', drawn now '$(stamp "$fresh" input)')"
+    size=$(identify -format '%wx%h' "$plot")
+    [[ $size == "$(identify -format '%wx%h' "$fresh")" ]] ||
+        fail "$name is $size, drawn now $(identify -format '%wx%h' "$fresh")"
+    if [[ $(stamp "$plot" renderer) == "$(stamp "$fresh" renderer)" ]]; then
+        differing=$(compare -metric AE "$plot" "$out/images/$name" null: 2>&1) || true
+        [[ $differing == 0 ]] || fail "$name differs from docs/images/ in $differing pixels"
+    else
+        echo "$name: pixels not compared: drawn with $(stamp "$plot" renderer)," \
+            "here with $(stamp "$fresh" renderer)"
+    fi
 done
 
 finish

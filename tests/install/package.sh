@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package: cpack builds it, lintian finds nothing to report, its control fields name the
-# libraries, the font and the platform plugins, it carries the files a desktop and Debian's policy
-# need, and the program unpacked from it opens its window and ticks (run this inside
+# packages of this release that hold the libraries it links, the font and the platform plugins,
+# apt would install it, it carries the files a desktop and Debian's policy need, and the program
+# unpacked from it, started by its desktop entry, opens its window and ticks (run this inside
 # scripts/with-desktop.sh).
 #
 #   package.sh BUILD_DIR APP_ID RELEASE VERSION VERSION_TEXT [--hardened]
@@ -48,7 +49,7 @@ depends=$(field Depends)
 echo "Depends: $depends"
 # The package names of a relationship field, one a line, versions and alternatives dropped.
 names() { sed -E 's/\([^)]*\)//g; s/[,|]/\n/g' <<<"$1" | tr -d ' ' | sed '/^$/d'; }
-for needed in fonts-liberation qt6-qpa-plugins libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
+for needed in fonts-liberation qt6-qpa-plugins; do
     names "$depends" | grep -qxF "$needed" || fail "Depends lacks $needed"
 done
 names "$(field Recommends)" | grep -qxF qt6-wayland || fail "qt6-wayland is not recommended"
@@ -57,6 +58,12 @@ names "$(field Recommends)" | grep -qxF qt6-wayland || fail "qt6-wayland is not 
 for package in $(names "$depends"); do
     dpkg-query -W "$package" >/dev/null 2>&1 || fail "dependency $package is not an installed package"
 done
+# apt would install it here: every dependency, its version included, is met on this release.
+if ! apt-get install --simulate --no-install-recommends "$deb" >"$work/apt.log" 2>&1 ||
+    ! grep -q '^Inst velmora ' "$work/apt.log"; then
+    cat "$work/apt.log" >&2
+    fail "apt would not install the package"
+fi
 
 # --- contents
 root=$work/root
@@ -76,8 +83,35 @@ gzip -t "$root/usr/share/doc/velmora/changelog.gz" || fail "changelog.gz is not 
     fail "the changelog's first entry is not velmora $release"
 desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "the packaged entry"
 
-# --- the unpacked program opens its window on the desktop and ticks
-LC_ALL=C "$root/usr/bin/velmora" >"$work/stdout" 2>"$work/stderr" &
+# --- each shared library the program needs comes from a package that Depends names
+# Which package holds a library depends on the release (Debian 13 renamed libqt6core6 to
+# libqt6core6t64 for 64-bit time), so dpkg is asked here rather than a list of names written down;
+# dpkg-shlibdeps, which wrote the field, went by the libraries' shlibs and symbols files instead.
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+# holders LIBRARY: the installed packages that hold LIBRARY in the multiarch library directory,
+# one a line.
+holders() {
+    dpkg-query -S "*/$multiarch/$1" 2>/dev/null | grep -v '^diversion' | sed 's/: \/.*//' |
+        tr ',' '\n' | sed 's/:.*//; s/ //g' | sort -u
+}
+mapfile -t libraries < <(objdump -p "$root/usr/bin/velmora" | awk '$1 == "NEEDED" { print $2 }')
+printf '%s\n' "${libraries[@]}" | grep -qx 'libQt6Widgets\.so\.[0-9]*' ||
+    fail "the program needs no Qt Widgets library (${libraries[*]})"
+for library in "${libraries[@]}"; do
+    packages=$(holders "$library")
+    if [[ -z $packages ]]; then
+        fail "no installed package holds $library"
+    elif ! names "$depends" | grep -qxF -f - <(echo "$packages"); then
+        fail "Depends names no package that holds $library ($(paste -sd " " <<<"$packages"))"
+    fi
+done
+
+# --- the unpacked program, started as its desktop entry says, opens its window and ticks
+# The entry's command is looked up on PATH, where the unpacked usr/bin comes first; field codes
+# stand for files and URLs, of which the clock takes none.
+command=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/$app_id.desktop")
+read -ra command <<<"${command//%[a-zA-Z]/}"
+env LC_ALL=C PATH="$root/usr/bin:$PATH" "${command[@]}" >"$work/stdout" 2>"$work/stderr" &
 pid=$!
 if ! wid=$(find_clock_window); then
     fail "the installed program opened no window"
