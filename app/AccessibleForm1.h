@@ -2,8 +2,8 @@
 
 // How assistive tools see the clock window: as an application's window (a frame, to AT-SPI)
 // named by its caption, where Qt would show a bare top-level widget as a generic container that
-// tools listing an application's windows pass over. Its children, the time label among them, are
-// exposed as Qt exposes them.
+// tools listing an application's windows pass over. The time label is exposed as a clock by the
+// runtime's own description of it (AccessibleCaptionLabel).
 
 #include <QAccessibleWidget>
 

@@ -72,8 +72,8 @@ Form1::Form1(runtime::TimeServices& time, QWidget* parent)
     // second line rather than being cut off.
     Label1->setWordWrap(true);
     Label1->setTextFormat(Qt::PlainText);
-    // A screen reader reads a label's text as its name, so the name is left to follow the
-    // caption; the description says what that text is.
+    // The label's accessible interface serves the caption of the moment as its name; the
+    // description says what that text is.
     Label1->setAccessibleDescription(tr("Current time"));
     QFont font(QStringLiteral("Arial"));
     font.setWeight(QFont::Normal);

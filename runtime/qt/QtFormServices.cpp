@@ -2,10 +2,8 @@
 
 #include <QFont>
 #include <QWidget>
-#include <cmath>
 #include <string>
 
-#include "runtime/Arithmetic.h"
 #include "runtime/Failure.h"
 #include "runtime/qt/CaptionLabel.h"
 #include "runtime/qt/Twips.h"

@@ -30,8 +30,9 @@ public:
     Decimal4 labelFontSize() override;
     void setTimerInterval(int milliseconds) override;
 
-    // The largest font, in pixels, that the toolkit still draws; above some 18,000 pixels it draws
-    // nothing at all, without a warning.
+    // The largest font, in pixels, that the label takes (12,000 points at 96 dpi). From about
+    // 18,000 pixels on (13,500 points) the toolkit draws nothing at all, without a warning; the
+    // limit keeps clear of where that starts.
     static constexpr double kLargestFontPixels = 16000.0;
 
 private:

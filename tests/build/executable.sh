@@ -5,7 +5,8 @@
 #
 #   executable.sh PATH/TO/velmora VERSION VERSION_TEXT [--hardened]
 #
-# VERSION is the project's four-part version, VERSION_TEXT the form the program shows ("1.00").
+# VERSION is the project's four-part version, VERSION_TEXT the text form of it that the metadata
+# carries ("1.00").
 set -euo pipefail
 binary=$1
 expected_version=$2

@@ -267,7 +267,8 @@ void TestQtFormServices::fontSizesTheToolkitCannotDrawAreRefused_data() {
     QTest::newRow("rounds to zero") << 0.00004F;
     QTest::newRow("negative") << -12.0F;
     QTest::newRow("NaN") << std::numeric_limits<float>::quiet_NaN();
-    QTest::newRow("so large the toolkit would draw nothing") << 13000.0F;
+    QTest::newRow("above the largest the label takes, near where the toolkit draws nothing")
+        << 13000.0F;
 }
 
 void TestQtFormServices::fontSizesTheToolkitCannotDrawAreRefused() {
