@@ -31,6 +31,7 @@ import zlib
 from pathlib import Path
 
 import sessions_report
+from judging import ReportError, nearest_rank, verdict
 
 BENCH_DIR = Path(__file__).resolve().parent.parent
 
@@ -58,11 +59,6 @@ PLOT_RENDERER = "velmora plot renderer"
 
 # The repaint lanes' clocks and their colours in the plot, in the report's order.
 REPAINT_CLOCKS = (("velmora", "#d62728"), ("floor", "#1f77b4"), ("xclock", "#2ca02c"))
-
-
-class ReportError(Exception):
-    """A run's data that the report cannot read, or a plot it cannot draw; the message says
-    which file, and for data which line."""
 
 
 def awk_number(value):
@@ -265,13 +261,6 @@ def percent_over(a, b):
     return "%+.1f %%" % ((float(a) / float(b) - 1) * 100)
 
 
-def verdict(value, test):
-    """Return a goal's verdict: whether TEST holds of VALUE, or "not measured" without it."""
-    if value is None:
-        return "not measured"
-    return "met" if test(float(value)) else "missed"
-
-
 def per_tick(pairs, name, size):
     """Return NAME's instructions per tick at SIZE as text, or None when it was not counted."""
     instructions, ticks = 0.0, None
@@ -303,16 +292,8 @@ def repaint_times(path):
 
 def phase_stats(times):
     """Return the phase's median, 99th percentile (nearest rank) and worst, as text."""
-    values = sorted(float(phase) for _, phase in times)
-    n = len(values)
-
-    def rank(q):
-        p = int(q * n)
-        if p < q * n:
-            p += 1
-        return values[max(p, 1) - 1]
-
-    return ["%.2f" % v for v in (rank(0.5), rank(0.99), values[-1])]
+    values = [float(phase) for _, phase in times]
+    return ["%.2f" % v for v in (nearest_rank(values, 50), nearest_rank(values, 99), max(values))]
 
 
 def interval_stats(times):
@@ -656,15 +637,11 @@ def goals_section(figures, velmora_intervals):
         """A goal's ratio between figures of the same round: the median and the range."""
         return f"{num(goal(key), fmt)} x ({figures.span('goal', key, fmt)})"
 
-    def at_most(value, limit):
-        """The verdict on a goal that VALUE stay at or under LIMIT."""
-        return verdict(value, lambda x: x <= limit)
-
     def near_floor(key, margin):
         """The verdict on a goal that Velmora's KEY stay within MARGIN times the floor's."""
         if floor(key) is None:
             return verdict(None, None)
-        return verdict(velmora(key), lambda x: x <= margin * float(floor(key)))
+        return verdict(velmora(key), margin * float(floor(key)))
 
     def above_floor(key, shown):
         """Velmora's KEY as SHOWN, and how far above the floor's it is."""
@@ -687,23 +664,23 @@ def goals_section(figures, velmora_intervals):
             f"{num(velmora(wake), '%.2f')}/s, floor {num(floor(wake), '%.2f')}/s:"
             f" {ratio(f'wake_{size}', '%.3f')}",
             f"not above the floor's (<= {WAKE_MARGIN:g} x)",
-            at_most(goal(f"wake_{size}"), WAKE_MARGIN)))
+            verdict(goal(f"wake_{size}"), WAKE_MARGIN)))
     rows += [
         ("CPU per tick, client + server, maximised / default size",
          f"{num(goal('scale'), '%.2f')} ({figures.span('goal', 'scale', '%.2f')});"
          f" floor {num(floor('scale'), '%.2f')}",
-         f"<= {SCALE_LIMIT:g}", at_most(goal("scale"), SCALE_LIMIT)),
+         f"<= {SCALE_LIMIT:g}", verdict(goal("scale"), SCALE_LIMIT)),
         ("CPU per tick, client + server, default size, against xclock",
          f"{ms(velmora('cpu_total_default'))} ms,"
          f" xclock {ms(figures.get('xclock', 'cpu_total_default'))} ms:"
          f" {ratio('xclock_default', '%.2f')}",
-         f"<= {XCLOCK_LIMIT:g} x xclock's", at_most(goal("xclock_default"), XCLOCK_LIMIT)),
+         f"<= {XCLOCK_LIMIT:g} x xclock's", verdict(goal("xclock_default"), XCLOCK_LIMIT)),
         ("CPU per tick, client + server, maximised, against xclock-big",
          f"{ms(velmora('cpu_total_max'))} ms,"
          f" xclock-big {ms(figures.get('xclock-big', 'cpu_total_max'))} ms:"
          f" {ratio('big_max', '%.2f')}",
          f"<= xclock-big's (<= {XCLOCK_BIG_LIMIT:g} x)",
-         at_most(goal("big_max"), XCLOCK_BIG_LIMIT)),
+         verdict(goal("big_max"), XCLOCK_BIG_LIMIT)),
         ("Pss", above_floor("pss_kb", in_mib), memory_target,
          near_floor("pss_kb", MEMORY_MARGIN)),
         ("VmRSS", above_floor("rss_kb", in_mib), memory_target,
@@ -715,7 +692,7 @@ def goals_section(figures, velmora_intervals):
         ("ticks, drift against the wall clock",
          f"{num(drift, '%.2f')} ms over {num(seconds, '%.0f')} s",
          f"none (within {DRIFT_LIMIT_MS:g} ms)",
-         verdict(drift, lambda x: -DRIFT_LIMIT_MS <= x <= DRIFT_LIMIT_MS)),
+         verdict(None if drift is None else abs(float(drift)), DRIFT_LIMIT_MS)),
     ]
     lines = [
         "## Goals",
