@@ -61,6 +61,12 @@ PLOT_RENDERER = "velmora plot renderer"
 REPAINT_CLOCKS = (("velmora", "#d62728"), ("floor", "#1f77b4"), ("xclock", "#2ca02c"))
 
 
+def prose(paragraph, **values):
+    """Return PARAGRAPH, the report's text as it reads with its line breaks, filled in with
+    VALUES where it names them in braces, as the report's lines."""
+    return paragraph.format(**values).split("\n")
+
+
 def awk_number(value):
     """Return VALUE as awk prints a computed number: whole numbers as integers, the rest to six
     significant digits.
@@ -509,6 +515,12 @@ def machine():
     ]
 
 
+RESULTS_INTRO = """\
+Each candidate alone on its desktop; `xclock-big` is `xclock -digital -update 1 -render -face
+'Liberation Sans:pixelsize=768' -strftime '%H:%M:%S'`, text of Velmora's maximised size drawn by
+the X server."""
+
+
 def results_section(figures, candidates):
     """Return the table of every figure per candidate, with Velmora over the floor."""
     rows = (
@@ -528,14 +540,7 @@ def results_section(figures, candidates):
         ("maximised / default, both", "scale", "%.2f"),
         ("maximised client width, px", "max_width", "%.0f"),
     )
-    lines = [
-        "## Results",
-        "",
-        "Each candidate alone on its desktop; `xclock-big` is `xclock -digital -update 1 -render"
-        " -face",
-        "'Liberation Sans:pixelsize=768' -strftime '%H:%M:%S'`, text of Velmora's maximised size"
-        " drawn by",
-        "the X server.",
+    lines = ["## Results", ""] + prose(RESULTS_INTRO) + [
         "",
         "| figure |" + "".join(f" {name} |" for name in candidates) + " velmora / floor |",
         "|---|" + "---|" * len(candidates) + "---|",
@@ -547,6 +552,13 @@ def results_section(figures, candidates):
     return lines
 
 
+INSTRUCTIONS_INTRO = """\
+Counted by callgrind over {ticks} ticks at each size, all threads of the client; they do not depend
+on the machine's load. A full run shows the same times in every run (libfaketime, spans from
+10:09:05 and 10:10:05); in this one Velmora's spans began at
+{velmora_default} at the default size and {velmora_max} maximised, the floor's at {floor_default} and {floor_max}."""
+
+
 def instructions_section(now, before, before_note):
     """Return the table of instructions per tick, before and now, at both sizes."""
 
@@ -555,18 +567,10 @@ def instructions_section(now, before, before_note):
         return "\n".join(v for n, k, v in now if n == name and k == key)
 
     ticks = next((v for _, k, v in now if k == "ticks_default"), "")
-    lines = [
-        "## Instructions per tick",
-        "",
-        f"Counted by callgrind over {ticks} ticks at each size, all threads of the client; they do"
-        " not depend",
-        "on the machine's load. A full run shows the same times in every run (libfaketime, spans"
-        " from",
-        "10:09:05 and 10:10:05); in this one Velmora's spans began at",
-        f"{first('velmora', 'shown_default')} at the default size and"
-        f" {first('velmora', 'shown_max')} maximised, the floor's at"
-        f" {first('floor', 'shown_default')} and {first('floor', 'shown_max')}.",
-    ]
+    lines = ["## Instructions per tick", ""] + prose(
+        INSTRUCTIONS_INTRO, ticks=ticks,
+        velmora_default=first("velmora", "shown_default"), velmora_max=first("velmora", "shown_max"),
+        floor_default=first("floor", "shown_default"), floor_max=first("floor", "shown_max"))
     if before_note:
         lines.append(f'"Before" is {before_note}.')
     lines += [
@@ -601,17 +605,15 @@ def instructions_section(now, before, before_note):
     return lines
 
 
+REPAINTS_INTRO = """\
+Each clock alone on its desktop at its default size: the wall-clock time (CLOCK_REALTIME) at
+which each repaint reached the X server (its first DAMAGE event), as ms after the whole second.
+The floor's timer keeps whatever phase it started with, by design; Velmora aims at each second."""
+
+
 def repaints_section(phases, intervals):
     """Return the table of when each clock's new second reaches the X server."""
-    lines = [
-        "## When the new second appears",
-        "",
-        "Each clock alone on its desktop at its default size: the wall-clock time (CLOCK_REALTIME)"
-        " at",
-        "which each repaint reached the X server (its first DAMAGE event), as ms after the whole"
-        " second.",
-        "The floor's timer keeps whatever phase it started with, by design; Velmora aims at each"
-        " second.",
+    lines = ["## When the new second appears", ""] + prose(REPAINTS_INTRO) + [
         "",
         "| clock | repaints | phase, median, ms | p99, ms | worst, ms | mean interval, ms |"
         " drift over the run, ms | intervals outside 500-1500 ms |",
@@ -625,6 +627,11 @@ def repaints_section(phases, intervals):
                          f" {odd} |")
     lines += ["", "![Phase of each repaint after the second](images/benchmarks-repaints.png)", ""]
     return lines
+
+
+GOALS_INTRO = """\
+Each goal is a ratio between figures of the same round (median over the rounds, range in
+brackets), or Velmora against the floor measured the same way."""
 
 
 def goals_section(figures, velmora_intervals):
@@ -694,11 +701,7 @@ def goals_section(figures, velmora_intervals):
          f"none (within {DRIFT_LIMIT_MS:g} ms)",
          verdict(None if drift is None else abs(float(drift)), DRIFT_LIMIT_MS)),
     ]
-    lines = [
-        "## Goals",
-        "",
-        "Each goal is a ratio between figures of the same round (median over the rounds, range in",
-        "brackets), or Velmora against the floor measured the same way.",
+    lines = ["## Goals", ""] + prose(GOALS_INTRO) + [
         "",
         "| goal | Velmora | target | |",
         "|---|---|---|---|",
@@ -707,6 +710,25 @@ def goals_section(figures, velmora_intervals):
               for label, value, target, judged in rows]
     lines.append("")
     return lines
+
+
+# The header's lines: tests/docs/benchmarks-report.sh reads when the run began, how long it took
+# and its rounds back from them, and takes what follows its last line up to the Machine section as
+# the run's note.
+HEADER = """\
+What Velmora costs while it runs, beside the floor (the least Qt 6 Widgets clock that draws the
+same picture) and the clocks a user could run instead. Written by `bench/run.sh` on {began}, in
+{minutes} min {seconds} s, {rounds} round(s). Figures are medians over the rounds with the range (min-max)
+in brackets; the last column is Velmora divided by the floor. These are benchmarks, not tests: no
+figure fails a build."""
+
+CONTAMINATED_BANNER = """\
+> **CONTAMINATED RUN.** xclock's CPU per tick at the default size exceeded {limit} ms
+> ({rounds}); alone on this kind of machine it costs {idle}. Something else
+> ran during the measurements: no figure below can be trusted."""
+
+SMOKE_NOTE = """\
+**Smoke run**: a few seconds per phase, only to show that the harness works; the figures mean nothing."""
 
 
 def write_report(out, began, seconds, rounds, smoke, note, contaminated):
@@ -744,28 +766,12 @@ def write_report(out, began, seconds, rounds, smoke, note, contaminated):
 
     lines = ["# Benchmarks", ""]
     if contaminated:
-        lines += [
-            "> **CONTAMINATED RUN.** xclock's CPU per tick at the default size exceeded"
-            f" {CONTAMINATION_US / 1000:g} ms",
-            f"> ({contaminated}); alone on this kind of machine it costs {IDLE_XCLOCK}."
-            " Something else",
-            "> ran during the measurements: no figure below can be trusted.",
-            "",
-        ]
+        lines += prose(CONTAMINATED_BANNER, limit=f"{CONTAMINATION_US / 1000:g}",
+                       rounds=contaminated, idle=IDLE_XCLOCK) + [""]
     if smoke:
-        lines += ["**Smoke run**: a few seconds per phase, only to show that the harness works;"
-                  " the figures mean nothing.", ""]
-    lines += [
-        "What Velmora costs while it runs, beside the floor (the least Qt 6 Widgets clock that"
-        " draws the",
-        "same picture) and the clocks a user could run instead. Written by `bench/run.sh` on"
-        f" {began}, in",
-        f"{seconds // 60} min {seconds % 60} s, {rounds} round(s). Figures are medians over the"
-        " rounds with the range (min-max)",
-        "in brackets; the last column is Velmora divided by the floor. These are benchmarks, not"
-        " tests: no",
-        "figure fails a build.",
-    ]
+        lines += prose(SMOKE_NOTE) + [""]
+    lines += prose(HEADER, began=began, minutes=seconds // 60, seconds=seconds % 60,
+                   rounds=rounds)
     if note:
         lines += ["", note]
     lines += ["", "## Machine", ""] + machine() + [""]
