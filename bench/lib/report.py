@@ -167,15 +167,15 @@ def derived_rows(rows):
     # Later lines win, as a total or a scale would over a figure of the same name.
     figures = {(r, n, k): v for r, n, k, v in rows + totals + scales}
     goals = []
-    ratios = (
-        ("wake_default", "velmora wakeups_default", "floor wakeups_default"),
-        ("wake_max", "velmora wakeups_max", "floor wakeups_max"),
-        ("scale", "velmora cpu_total_max", "velmora cpu_total_default"),
-        ("xclock_default", "velmora cpu_total_default", "xclock cpu_total_default"),
-        ("big_max", "velmora cpu_total_max", "xclock-big cpu_total_max"),
-    )
+    ratios = {
+        "wake_default": ("velmora wakeups_default", "floor wakeups_default"),
+        "wake_max": ("velmora wakeups_max", "floor wakeups_max"),
+        "scale": ("velmora cpu_total_max", "velmora cpu_total_default"),
+        "xclock_default": ("velmora cpu_total_default", "xclock cpu_total_default"),
+        "big_max": ("velmora cpu_total_max", "xclock-big cpu_total_max"),
+    }
     for rnd in dict.fromkeys(r for r, _, _, _ in rows + totals + scales):
-        for goal, over, under in ratios:
+        for goal, (over, under) in ratios.items():
             x = figures.get((rnd, *over.split()))
             y = figures.get((rnd, *under.split()))
             if x is not None and y is not None and float(y) > 0:
