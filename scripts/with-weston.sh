@@ -4,7 +4,7 @@
 # holds the compositor's socket. Everything started here is stopped by process id when the
 # command ends; its status is returned. The command finds the compositor's process id in
 # DESKTOP_SERVER_PID (benchmarks count its CPU time), WAYLAND_DISPLAY set, and QT_QPA_PLATFORM
-# left for it to choose.
+# unset, for it to choose.
 #
 #   scripts/with-weston.sh [--screen WxH] [--scale N] COMMAND [ARG...]
 #
@@ -14,6 +14,8 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=lib/weston.sh
 source "$here/lib/weston.sh"
+# shellcheck source-path=SCRIPTDIR source=lib/private-session.sh
+source "$here/lib/private-session.sh"
 
 screen=1280x1024
 scale=1
@@ -42,9 +44,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkdir -m 0700 "$workdir/runtime"
-unset DISPLAY SESSION_MANAGER
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$workdir/no-session-bus"
+private_session "$workdir"
+unset DISPLAY
 start_weston "$workdir/runtime" velmora-wayland $((width / scale)) $((height / scale)) "$scale" \
     "$workdir/weston.log"
 export DESKTOP_SERVER_PID=$weston_pid

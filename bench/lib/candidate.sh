@@ -4,6 +4,8 @@
 
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/weston.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/weston.sh"
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/clock-window.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/clock-window.sh"
 
 # candidate_command NAME: sets `environment` (VAR=VALUE words for env), `program` (the argv to run),
 # `ink` (the colour of its time text, or "any" where the first screen shows no time) and, for the
@@ -12,7 +14,7 @@ candidate_command() {
     environment=(LC_ALL=C)
     title=
     case $1 in
-        velmora) program=("$BENCH_VELMORA") ink=ff0000 title='Velmora V1.0' ;;
+        velmora) program=("$BENCH_VELMORA") ink=ff0000 title=$clock_caption ;;
         # Qt's X backing store without shared memory: pixels go through the socket. Not in the
         # default list; measured once for the notes on wake-ups (bench/run.sh --candidates).
         velmora-nomitshm)

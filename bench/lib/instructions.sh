@@ -29,9 +29,7 @@ source "$here/candidate.sh"
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/clock-window.sh
 source "$here/../../scripts/lib/clock-window.sh"
 
-name=$1
-work=$2
-ticks=$3
+name=$1 work=$2 ticks=$3
 aligned=1
 [[ ${4:-} == unaligned ]] && aligned=0
 mkdir -p "$work"

@@ -10,8 +10,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/candidate.sh"
 source "$here/threads.sh"
 
-name=$1
-work=$2
+name=$1 work=$2
 mkdir -p "$work"
 : "${DESKTOP_XVFB_PID:?run inside scripts/with-desktop.sh}"
 trap candidate_stop EXIT

@@ -31,6 +31,7 @@ import zlib
 from pathlib import Path
 
 import sessions_report
+from judging import ReportError, nearest_rank, verdict
 
 BENCH_DIR = Path(__file__).resolve().parent.parent
 
@@ -60,9 +61,10 @@ PLOT_RENDERER = "velmora plot renderer"
 REPAINT_CLOCKS = (("velmora", "#d62728"), ("floor", "#1f77b4"), ("xclock", "#2ca02c"))
 
 
-class ReportError(Exception):
-    """A run's data that the report cannot read, or a plot it cannot draw; the message says
-    which file, and for data which line."""
+def prose(paragraph, **values):
+    """Return PARAGRAPH, the report's text as it reads with its line breaks, filled in with
+    VALUES where it names them in braces, as the report's lines."""
+    return paragraph.format(**values).split("\n")
 
 
 def awk_number(value):
@@ -165,15 +167,15 @@ def derived_rows(rows):
     # Later lines win, as a total or a scale would over a figure of the same name.
     figures = {(r, n, k): v for r, n, k, v in rows + totals + scales}
     goals = []
-    ratios = (
-        ("wake_default", "velmora wakeups_default", "floor wakeups_default"),
-        ("wake_max", "velmora wakeups_max", "floor wakeups_max"),
-        ("scale", "velmora cpu_total_max", "velmora cpu_total_default"),
-        ("xclock_default", "velmora cpu_total_default", "xclock cpu_total_default"),
-        ("big_max", "velmora cpu_total_max", "xclock-big cpu_total_max"),
-    )
+    ratios = {
+        "wake_default": ("velmora wakeups_default", "floor wakeups_default"),
+        "wake_max": ("velmora wakeups_max", "floor wakeups_max"),
+        "scale": ("velmora cpu_total_max", "velmora cpu_total_default"),
+        "xclock_default": ("velmora cpu_total_default", "xclock cpu_total_default"),
+        "big_max": ("velmora cpu_total_max", "xclock-big cpu_total_max"),
+    }
     for rnd in dict.fromkeys(r for r, _, _, _ in rows + totals + scales):
-        for goal, over, under in ratios:
+        for goal, (over, under) in ratios.items():
             x = figures.get((rnd, *over.split()))
             y = figures.get((rnd, *under.split()))
             if x is not None and y is not None and float(y) > 0:
@@ -265,13 +267,6 @@ def percent_over(a, b):
     return "%+.1f %%" % ((float(a) / float(b) - 1) * 100)
 
 
-def verdict(value, test):
-    """Return a goal's verdict: whether TEST holds of VALUE, or "not measured" without it."""
-    if value is None:
-        return "not measured"
-    return "met" if test(float(value)) else "missed"
-
-
 def per_tick(pairs, name, size):
     """Return NAME's instructions per tick at SIZE as text, or None when it was not counted."""
     instructions, ticks = 0.0, None
@@ -303,16 +298,8 @@ def repaint_times(path):
 
 def phase_stats(times):
     """Return the phase's median, 99th percentile (nearest rank) and worst, as text."""
-    values = sorted(float(phase) for _, phase in times)
-    n = len(values)
-
-    def rank(q):
-        p = int(q * n)
-        if p < q * n:
-            p += 1
-        return values[max(p, 1) - 1]
-
-    return ["%.2f" % v for v in (rank(0.5), rank(0.99), values[-1])]
+    values = [float(phase) for _, phase in times]
+    return ["%.2f" % v for v in (nearest_rank(values, 50), nearest_rank(values, 99), max(values))]
 
 
 def interval_stats(times):
@@ -528,6 +515,12 @@ def machine():
     ]
 
 
+RESULTS_INTRO = """\
+Each candidate alone on its desktop; `xclock-big` is `xclock -digital -update 1 -render -face
+'Liberation Sans:pixelsize=768' -strftime '%H:%M:%S'`, text of Velmora's maximised size drawn by
+the X server."""
+
+
 def results_section(figures, candidates):
     """Return the table of every figure per candidate, with Velmora over the floor."""
     rows = (
@@ -547,14 +540,7 @@ def results_section(figures, candidates):
         ("maximised / default, both", "scale", "%.2f"),
         ("maximised client width, px", "max_width", "%.0f"),
     )
-    lines = [
-        "## Results",
-        "",
-        "Each candidate alone on its desktop; `xclock-big` is `xclock -digital -update 1 -render"
-        " -face",
-        "'Liberation Sans:pixelsize=768' -strftime '%H:%M:%S'`, text of Velmora's maximised size"
-        " drawn by",
-        "the X server.",
+    lines = ["## Results", ""] + prose(RESULTS_INTRO) + [
         "",
         "| figure |" + "".join(f" {name} |" for name in candidates) + " velmora / floor |",
         "|---|" + "---|" * len(candidates) + "---|",
@@ -566,6 +552,13 @@ def results_section(figures, candidates):
     return lines
 
 
+INSTRUCTIONS_INTRO = """\
+Counted by callgrind over {ticks} ticks at each size, all threads of the client; they do not depend
+on the machine's load. A full run shows the same times in every run (libfaketime, spans from
+10:09:05 and 10:10:05); in this one Velmora's spans began at
+{velmora_default} at the default size and {velmora_max} maximised, the floor's at {floor_default} and {floor_max}."""
+
+
 def instructions_section(now, before, before_note):
     """Return the table of instructions per tick, before and now, at both sizes."""
 
@@ -574,18 +567,10 @@ def instructions_section(now, before, before_note):
         return "\n".join(v for n, k, v in now if n == name and k == key)
 
     ticks = next((v for _, k, v in now if k == "ticks_default"), "")
-    lines = [
-        "## Instructions per tick",
-        "",
-        f"Counted by callgrind over {ticks} ticks at each size, all threads of the client; they do"
-        " not depend",
-        "on the machine's load. A full run shows the same times in every run (libfaketime, spans"
-        " from",
-        "10:09:05 and 10:10:05); in this one Velmora's spans began at",
-        f"{first('velmora', 'shown_default')} at the default size and"
-        f" {first('velmora', 'shown_max')} maximised, the floor's at"
-        f" {first('floor', 'shown_default')} and {first('floor', 'shown_max')}.",
-    ]
+    lines = ["## Instructions per tick", ""] + prose(
+        INSTRUCTIONS_INTRO, ticks=ticks,
+        velmora_default=first("velmora", "shown_default"), velmora_max=first("velmora", "shown_max"),
+        floor_default=first("floor", "shown_default"), floor_max=first("floor", "shown_max"))
     if before_note:
         lines.append(f'"Before" is {before_note}.')
     lines += [
@@ -620,17 +605,15 @@ def instructions_section(now, before, before_note):
     return lines
 
 
+REPAINTS_INTRO = """\
+Each clock alone on its desktop at its default size: the wall-clock time (CLOCK_REALTIME) at
+which each repaint reached the X server (its first DAMAGE event), as ms after the whole second.
+The floor's timer keeps whatever phase it started with, by design; Velmora aims at each second."""
+
+
 def repaints_section(phases, intervals):
     """Return the table of when each clock's new second reaches the X server."""
-    lines = [
-        "## When the new second appears",
-        "",
-        "Each clock alone on its desktop at its default size: the wall-clock time (CLOCK_REALTIME)"
-        " at",
-        "which each repaint reached the X server (its first DAMAGE event), as ms after the whole"
-        " second.",
-        "The floor's timer keeps whatever phase it started with, by design; Velmora aims at each"
-        " second.",
+    lines = ["## When the new second appears", ""] + prose(REPAINTS_INTRO) + [
         "",
         "| clock | repaints | phase, median, ms | p99, ms | worst, ms | mean interval, ms |"
         " drift over the run, ms | intervals outside 500-1500 ms |",
@@ -646,6 +629,11 @@ def repaints_section(phases, intervals):
     return lines
 
 
+GOALS_INTRO = """\
+Each goal is a ratio between figures of the same round (median over the rounds, range in
+brackets), or Velmora against the floor measured the same way."""
+
+
 def goals_section(figures, velmora_intervals):
     """Return the table of the goals, each with Velmora's figure, its target and the verdict."""
     velmora = functools.partial(figures.get, "velmora")
@@ -656,15 +644,11 @@ def goals_section(figures, velmora_intervals):
         """A goal's ratio between figures of the same round: the median and the range."""
         return f"{num(goal(key), fmt)} x ({figures.span('goal', key, fmt)})"
 
-    def at_most(value, limit):
-        """The verdict on a goal that VALUE stay at or under LIMIT."""
-        return verdict(value, lambda x: x <= limit)
-
     def near_floor(key, margin):
         """The verdict on a goal that Velmora's KEY stay within MARGIN times the floor's."""
         if floor(key) is None:
             return verdict(None, None)
-        return verdict(velmora(key), lambda x: x <= margin * float(floor(key)))
+        return verdict(velmora(key), margin * float(floor(key)))
 
     def above_floor(key, shown):
         """Velmora's KEY as SHOWN, and how far above the floor's it is."""
@@ -687,23 +671,23 @@ def goals_section(figures, velmora_intervals):
             f"{num(velmora(wake), '%.2f')}/s, floor {num(floor(wake), '%.2f')}/s:"
             f" {ratio(f'wake_{size}', '%.3f')}",
             f"not above the floor's (<= {WAKE_MARGIN:g} x)",
-            at_most(goal(f"wake_{size}"), WAKE_MARGIN)))
+            verdict(goal(f"wake_{size}"), WAKE_MARGIN)))
     rows += [
         ("CPU per tick, client + server, maximised / default size",
          f"{num(goal('scale'), '%.2f')} ({figures.span('goal', 'scale', '%.2f')});"
          f" floor {num(floor('scale'), '%.2f')}",
-         f"<= {SCALE_LIMIT:g}", at_most(goal("scale"), SCALE_LIMIT)),
+         f"<= {SCALE_LIMIT:g}", verdict(goal("scale"), SCALE_LIMIT)),
         ("CPU per tick, client + server, default size, against xclock",
          f"{ms(velmora('cpu_total_default'))} ms,"
          f" xclock {ms(figures.get('xclock', 'cpu_total_default'))} ms:"
          f" {ratio('xclock_default', '%.2f')}",
-         f"<= {XCLOCK_LIMIT:g} x xclock's", at_most(goal("xclock_default"), XCLOCK_LIMIT)),
+         f"<= {XCLOCK_LIMIT:g} x xclock's", verdict(goal("xclock_default"), XCLOCK_LIMIT)),
         ("CPU per tick, client + server, maximised, against xclock-big",
          f"{ms(velmora('cpu_total_max'))} ms,"
          f" xclock-big {ms(figures.get('xclock-big', 'cpu_total_max'))} ms:"
          f" {ratio('big_max', '%.2f')}",
          f"<= xclock-big's (<= {XCLOCK_BIG_LIMIT:g} x)",
-         at_most(goal("big_max"), XCLOCK_BIG_LIMIT)),
+         verdict(goal("big_max"), XCLOCK_BIG_LIMIT)),
         ("Pss", above_floor("pss_kb", in_mib), memory_target,
          near_floor("pss_kb", MEMORY_MARGIN)),
         ("VmRSS", above_floor("rss_kb", in_mib), memory_target,
@@ -715,13 +699,9 @@ def goals_section(figures, velmora_intervals):
         ("ticks, drift against the wall clock",
          f"{num(drift, '%.2f')} ms over {num(seconds, '%.0f')} s",
          f"none (within {DRIFT_LIMIT_MS:g} ms)",
-         verdict(drift, lambda x: -DRIFT_LIMIT_MS <= x <= DRIFT_LIMIT_MS)),
+         verdict(None if drift is None else abs(float(drift)), DRIFT_LIMIT_MS)),
     ]
-    lines = [
-        "## Goals",
-        "",
-        "Each goal is a ratio between figures of the same round (median over the rounds, range in",
-        "brackets), or Velmora against the floor measured the same way.",
+    lines = ["## Goals", ""] + prose(GOALS_INTRO) + [
         "",
         "| goal | Velmora | target | |",
         "|---|---|---|---|",
@@ -730,6 +710,25 @@ def goals_section(figures, velmora_intervals):
               for label, value, target, judged in rows]
     lines.append("")
     return lines
+
+
+# The header's lines: tests/docs/benchmarks-report.sh reads when the run began, how long it took
+# and its rounds back from them, and takes what follows its last line up to the Machine section as
+# the run's note.
+HEADER = """\
+What Velmora costs while it runs, beside the floor (the least Qt 6 Widgets clock that draws the
+same picture) and the clocks a user could run instead. Written by `bench/run.sh` on {began}, in
+{minutes} min {seconds} s, {rounds} round(s). Figures are medians over the rounds with the range (min-max)
+in brackets; the last column is Velmora divided by the floor. These are benchmarks, not tests: no
+figure fails a build."""
+
+CONTAMINATED_BANNER = """\
+> **CONTAMINATED RUN.** xclock's CPU per tick at the default size exceeded {limit} ms
+> ({rounds}); alone on this kind of machine it costs {idle}. Something else
+> ran during the measurements: no figure below can be trusted."""
+
+SMOKE_NOTE = """\
+**Smoke run**: a few seconds per phase, only to show that the harness works; the figures mean nothing."""
 
 
 def write_report(out, began, seconds, rounds, smoke, note, contaminated):
@@ -767,28 +766,12 @@ def write_report(out, began, seconds, rounds, smoke, note, contaminated):
 
     lines = ["# Benchmarks", ""]
     if contaminated:
-        lines += [
-            "> **CONTAMINATED RUN.** xclock's CPU per tick at the default size exceeded"
-            f" {CONTAMINATION_US / 1000:g} ms",
-            f"> ({contaminated}); alone on this kind of machine it costs {IDLE_XCLOCK}."
-            " Something else",
-            "> ran during the measurements: no figure below can be trusted.",
-            "",
-        ]
+        lines += prose(CONTAMINATED_BANNER, limit=f"{CONTAMINATION_US / 1000:g}",
+                       rounds=contaminated, idle=IDLE_XCLOCK) + [""]
     if smoke:
-        lines += ["**Smoke run**: a few seconds per phase, only to show that the harness works;"
-                  " the figures mean nothing.", ""]
-    lines += [
-        "What Velmora costs while it runs, beside the floor (the least Qt 6 Widgets clock that"
-        " draws the",
-        "same picture) and the clocks a user could run instead. Written by `bench/run.sh` on"
-        f" {began}, in",
-        f"{seconds // 60} min {seconds % 60} s, {rounds} round(s). Figures are medians over the"
-        " rounds with the range (min-max)",
-        "in brackets; the last column is Velmora divided by the floor. These are benchmarks, not"
-        " tests: no",
-        "figure fails a build.",
-    ]
+        lines += prose(SMOKE_NOTE) + [""]
+    lines += prose(HEADER, began=began, minutes=seconds // 60, seconds=seconds % 60,
+                   rounds=rounds)
     if note:
         lines += ["", note]
     lines += ["", "## Machine", ""] + machine() + [""]

@@ -13,6 +13,8 @@ from callgrind. Only the standard library, so that it can be folded into the mai
 import sys
 from collections import defaultdict
 
+from judging import ReportError, verdict
+
 # The goals, each threshold defined here once.
 WAYLAND_OVER_X11_MAX = 1.2  # client + compositor on Wayland, against client + X server on X11
 OVER_FLOOR_MAX = 0.4  # Velmora's client + server against the floor's, every session and scale
@@ -44,7 +46,7 @@ def read(path):
             if not fields:
                 continue
             if len(fields) != 4:
-                raise SystemExit(f"{path}:{number}: want 'lane candidate key value', got {line!r}")
+                raise ReportError(f"{path}:{number}: want 'lane candidate key value', got {line!r}")
             lane, candidate, key, value = fields
             try:
                 data[(lane, candidate)][key] = float(value)
@@ -81,12 +83,6 @@ def threads(data, lane, candidate, prefix="wakeups_thread_"):
     ]
     parts.sort(key=lambda part: (part[0] != "main", -part[1]))
     return ", ".join(f"{name} {value:.1f}" for name, value in parts) or "-"
-
-
-def verdict(value, limit, form):
-    if value is None:
-        return "not measured"
-    return f"{'met' if value <= limit else 'missed'}, {form.format(value)}"
 
 
 def table(data):
@@ -228,7 +224,11 @@ def main(argv):
     if len(argv) != 2:
         sys.stderr.write(__doc__)
         return 2
-    data = read(argv[1])
+    try:
+        data = read(argv[1])
+    except ReportError as error:
+        sys.stderr.write(f"{argv[0]}: {error}\n")
+        return 1
     print("\n".join(table(data) + goals(data)))
     return 0
 

@@ -14,7 +14,8 @@ Prints "key value" lines:
                             repaints), and the span;
   phase_median_ms, _p99_ms, _worst_ms
                             when each repaint was committed, in ms after the wall clock's whole
-                            second (nearest rank);
+                            second: the median (of an even count, the mean of the middle two),
+                            the 99th percentile by nearest rank, the latest;
   damage_px_per_tick        the area of the damage sent with each repaint (wl_surface.damage_buffer
                             in buffer pixels, wl_surface.damage in surface pixels times the
                             buffer's scale), its mean; damage_rects_per_tick, damage_px_max and
@@ -31,6 +32,8 @@ import re
 import statistics
 import sys
 from collections import Counter
+
+from judging import nearest_rank
 
 WRAP_US = 1 << 32
 # libwayland 1.21 (Debian 12) writes "[stamp]  -> wl_surface@7.commit()"; 1.23 (Debian 13) names
@@ -51,12 +54,6 @@ def full_time_us(stamp_us, reference_us):
 
 def integers(arguments):
     return [int(a) for a in re.findall(r"-?\d+", arguments)]
-
-
-def nearest_rank(values, fraction):
-    ordered = sorted(values)
-    index = max(0, min(len(ordered) - 1, int(fraction * len(ordered) + 0.999999) - 1))
-    return ordered[index]
 
 
 def analyse(lines, reference_us, start_us, end_us):
@@ -121,7 +118,7 @@ def main(argv):
     print(f"ticks {len(ticks)}")
     print(f"seconds {seconds:.3f}")
     print(f"phase_median_ms {statistics.median(phases):.2f}")
-    print(f"phase_p99_ms {nearest_rank(phases, 0.99):.2f}")
+    print(f"phase_p99_ms {nearest_rank(phases, 99):.2f}")
     print(f"phase_worst_ms {max(phases):.2f}")
     print(f"damage_px_per_tick {statistics.mean(areas):.0f}")
     print(f"damage_px_max {max(areas)}")

@@ -1,7 +1,12 @@
 # shellcheck shell=bash
 # What the scripts that run the real clock share, whether they test it or take the documentation's
 # pictures of it: finding its window, the faked-clock library, and reading the red text off a
-# screenshot. Sourced, never run; it defines functions and sets nothing else.
+# screenshot. Sourced, never run; it defines functions and the clock's caption, and sets nothing
+# else.
+
+# The window's caption as the program sets it (app/Form1.cpp): the scripts and the tests of the
+# real window find it, and check it, by this text.
+clock_caption='Velmora V1.0'
 
 # faketime_library: the path of libfaketime's preload library as Debian installs it, wherever the
 # machine's multiarch directory is; fails with a message where it is missing.
@@ -22,18 +27,20 @@ faketime_library() {
 # gives up then instead of looking again.
 find_clock_window() {
     local wid deadline=$((SECONDS + ${1:-20})) owner owners
+    # xdotool reads the name as a regular expression, in which the caption's dot would match any
+    # character.
+    local pattern="^${clock_caption//./\\.}\$"
     while ((SECONDS < deadline)); do
         wid=
         if [[ -n ${2:-} ]]; then
             mapfile -t owners < <(echo "$2"; pgrep -P "$2" || true)
             for owner in "${owners[@]}"; do
-                wid=$(xdotool search --onlyvisible --pid "$owner" --name '^Velmora V1\.0$' \
-                    2>/dev/null | head -n 1) || true
+                wid=$(xdotool search --onlyvisible --pid "$owner" --name "$pattern" 2>/dev/null |
+                    head -n 1) || true
                 [[ -n $wid ]] && break
             done
         else
-            wid=$(xdotool search --onlyvisible --name '^Velmora V1\.0$' 2>/dev/null |
-                head -n 1) || true
+            wid=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1) || true
         fi
         [[ -n $wid ]] && { echo "$wid"; return 0; }
         sleep 0.1

@@ -1,18 +1,12 @@
 # shellcheck shell=bash
 # Starting a private X desktop: an Xvfb on a free display, a session of its own and openbox as the
 # window manager. scripts/with-desktop.sh runs a command on such a desktop; a test that needs to
-# take the X server away starts one itself. Sourced, never run; it defines functions and sets
-# nothing else. The caller stops what they start with stop_desktop, by the process ids they set.
+# take the X server away starts one itself. Sourced, never run; it defines functions (with
+# private_session, the session of its own) and sets nothing else. The caller stops what they start
+# with stop_desktop, by the process ids they set.
 
-# private_session WORKDIR: what runs from here on gets a runtime directory of its own in WORKDIR,
-# no session bus (so that Qt cannot start a stray one), and no Wayland display, Qt platform or
-# session manager of the caller's.
-private_session() {
-    mkdir -m 0700 "$1/runtime"
-    export XDG_RUNTIME_DIR="$1/runtime"
-    export DBUS_SESSION_BUS_ADDRESS="unix:path=$1/no-session-bus"
-    unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER
-}
+# shellcheck source-path=SCRIPTDIR source=private-session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/private-session.sh"
 
 # start_x_server WORKDIR SCREEN: starts Xvfb on a free display with a screen of SCREEN (WxH), its
 # log in WORKDIR/xvfb.log; sets `xvfb_pid` and exports DISPLAY. Fails with the log on standard

@@ -5,6 +5,7 @@
 // wait a second for the timer, so that each decides exactly what every tick reads.
 
 #include <QLabel>
+#include <QStringView>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -19,6 +20,10 @@ namespace velmora::testing {
 
 // True 16:45:00, inside the skew window, which shows as 17:00:00.
 constexpr float kSkewedReading = 60300.0F;
+
+// The window's caption as app/Form1.cpp sets it, written here once for every test that checks it
+// where it shows: the title, the accessible name, the failure box.
+constexpr QStringView kCaption = u"Velmora V1.0";
 
 // `Time` is the window's clock; a scripted one reads kSkewedReading at every tick unless the test
 // scripts it otherwise. The time services outlive the window, which reads them to its end.

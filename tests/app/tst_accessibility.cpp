@@ -61,7 +61,7 @@ void TestAccessibility::windowIsAFrameNamedByItsCaption() {
     QVERIFY(window);
     // A window, not a generic container: tools that list an application's windows look for these.
     QCOMPARE(window->role(), QAccessible::Window);
-    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Velmora V1.0"));
+    QCOMPARE(window->text(QAccessible::Name), velmora::testing::kCaption.toString());
     // Qt keeps a minimised window visible; a screen reader learns from this that it is not shown.
     QCOMPARE(bool(window->state().offscreen), minimised);
     // Assistive tools find top-level windows among the application's children.

@@ -20,6 +20,7 @@ using velmora::runtime::FailureKind;
 using velmora::runtime::TimeServices;
 using velmora::runtime::qt::Application;
 using velmora::runtime::qt::runStartupForm;
+using velmora::testing::kCaption;
 using velmora::testing::loadedClockWindow;
 using velmora::testing::MessageBoxWatcher;
 using velmora::testing::ScriptedTime;
@@ -174,7 +175,7 @@ void TestErrorPath::failureEndsTheProgramWithItsMessage() {
     QCOMPARE(watcher.text,
              QStringLiteral("The clock has stopped because of a failure:\n\n") + message + '.');
     if (!windowNotMade) {
-        QCOMPARE(watcher.caption, QStringLiteral("Velmora V1.0"));
+        QCOMPARE(watcher.caption, kCaption.toString());
     }
     QVERIFY2(!application_->takeFailure(), "the failure was taken once");
 }

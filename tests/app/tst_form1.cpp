@@ -47,7 +47,7 @@ private slots:
 
 void TestForm1::windowDesign() {
     Fixture f;
-    QCOMPARE(f.form->windowTitle(), QStringLiteral("Velmora V1.0"));
+    QCOMPARE(f.form->windowTitle(), velmora::testing::kCaption.toString());
     QCOMPARE(f.form->palette().color(QPalette::Window), QColor(Qt::white));
     QVERIFY(f.form->autoFillBackground());
     QCOMPARE(f.form->size(), QSize(662, 598));

@@ -19,6 +19,7 @@ using velmora::runtime::TimeServices;
 using velmora::runtime::qt::ApplicationTranslation;
 using velmora::runtime::qt::messagesLocale;
 using velmora::testing::ClockWindow;
+using velmora::testing::kCaption;
 using velmora::testing::loadedClockWindow;
 using velmora::testing::MessageBoxWatcher;
 using velmora::testing::ScriptedTime;
@@ -147,7 +148,7 @@ void TestTranslation::textsFollowTheLanguage() {
 
     const QString unknown = failureBoxText([] {
         velmora::runtime::qt::reportUnhandledFailure(std::make_exception_ptr(42),
-                                                     QStringLiteral("Velmora V1.0"));
+                                                     kCaption.toString());
     });
     QCOMPARE(unknown, stopped + QStringLiteral("\n\n") + unknownFailure + QLatin1Char('.'));
 }

@@ -46,8 +46,8 @@ read_clock() {
     fi
     cat "$report"
     windows=$(value window)
-    [[ $windows == 'frame: Velmora V1.0' ]] ||
-        fail "$name: the application's top level is '${windows//$'\n'/, }', expected one frame named 'Velmora V1.0'"
+    [[ $windows == "frame: $clock_caption" ]] ||
+        fail "$name: the application's top level is '${windows//$'\n'/, }', expected one frame named '$clock_caption'"
     # Qt gives a clock AT-SPI's role "unknown", there being no clock role; a screen reader reads
     # its description, which it reads of no label.
     [[ $(value 'label role') == unknown ]] ||

@@ -36,7 +36,7 @@ env QT_QPA_PLATFORM=wayland LC_ALL=C LD_PRELOAD="$faketime_lib" FAKETIME='@2026-
 pid=$!
 
 # The view line of our window in the scene graph, and the position line that follows it.
-window="top-level window 'Velmora V1.0' of $app_id"
+window="top-level window '$clock_caption' of $app_id"
 view=
 for _ in $(seq 40); do
     view=$(timeout 5 weston-debug scene-graph 2>/dev/null | grep -F -A1 "$window" || true)
