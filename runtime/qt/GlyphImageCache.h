@@ -31,7 +31,8 @@ class GlyphImageCache final {
 
 public:
     // How many glyph images are kept, and how many bytes of them, at most. Within a minute the
-    // clock shows about two dozen glyphs at their places.
+    // clock shows 22 glyphs at their places: half a megabyte of images at the default size,
+    // 15 MiB maximised on a 3840-pixel screen (at a ratio of 1).
     static constexpr qsizetype kCachedGlyphs = 48;
     static constexpr qsizetype kCachedBytes = qsizetype(32) << 20;
 
