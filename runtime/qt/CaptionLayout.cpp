@@ -90,7 +90,7 @@ bool laysOutPlainText(const QLabel& label) {
 // Whether QLabel's drawing of its glyphs can be copied from images: an undecorated font too large
 // for Qt's raster engine to keep glyph images of its own, filled with one colour.
 bool glyphsCanBeImages(const QLabel& label) {
-    const QFont font = label.font();
+    const QFont& font = label.font();
     if (font.underline() || font.overline() || font.strikeOut() ||
         QFontInfo(font).pixelSize() * label.devicePixelRatioF() <= kLargestGlyphQtKeeps ||
         qEnvironmentVariableIsSet("QT_MAX_CACHED_GLYPH_SIZE")) {
@@ -183,7 +183,7 @@ std::optional<QList<CaptionLayout::Run>> CaptionLayout::runs() const {
     // The lines as the label's drawing lays them out: word-wrapped to the contents' width when
     // the label wraps, left to right, each placed at the top and aligned on its own.
     const QString caption = label_.text();
-    const QFont font = label_.font();
+    const QFont& font = label_.font();
     const QRect contents = label_.contentsRect();
     const bool wraps = label_.wordWrap();
     QTextLayout layout(caption, font, &label_);

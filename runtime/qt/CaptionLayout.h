@@ -15,6 +15,7 @@
 #include <QRect>
 #include <QString>
 #include <QtGlobal>
+#include <cstdint>
 #include <optional>
 
 class QLabel;
@@ -26,7 +27,7 @@ class CaptionLayout final {
 
 public:
     // How much of a label's drawing of a caption can be mirrored.
-    enum class Mirror {
+    enum class Mirror : std::uint8_t {
         // Where QLabel places each line, so that a changed character's rectangle can be known.
         Placement,
         // Also how QLabel draws each glyph, so that an image of it can stand in for the drawing.
