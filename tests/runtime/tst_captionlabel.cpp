@@ -1,10 +1,18 @@
 #include <QApplication>
+#include <QBackingStore>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
+#include <QPixmap>
+#include <QRawFont>
+#include <QRegion>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTest>
+#include <QWidget>
 
 #include "PaintRecorder.h"
 #include "runtime/qt/CaptionLabel.h"
@@ -12,6 +20,8 @@
 
 using velmora::runtime::qt::CaptionLabel;
 using velmora::testing::PaintRecorder;
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -74,6 +84,64 @@ struct ShownLabel {
     PaintRecorder recorder{label};
 };
 
+// The clock's window and label as they are at the default size: a large red text, centred at the
+// top of a label that may break it into lines.
+struct ClockFixture {
+    QWidget window;
+    CaptionLabel* label = new CaptionLabel(&window);
+
+    ClockFixture() {
+        window.resize(662, 598);
+        window.setAutoFillBackground(true);
+        label->setGeometry(16, 214, 597, 561);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
+        label->setPalette(palette);
+        // The label paints no background; the window's shows through it.
+        label->setAutoFillBackground(false);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setWordWrap(true);
+        label->setTextFormat(Qt::PlainText);
+        label->setFont(clockFont());
+    }
+
+    // What the window shows now, in device pixels. The offscreen platform shows the backing
+    // store's image as it is; its grab of a window is a copy of that image, but cut to the
+    // window's size in logical pixels, a part of it at a device pixel ratio above 1.
+    QImage shown() const {
+        const QPaintDevice* device = window.backingStore()->paintDevice();
+        if (QGuiApplication::platformName() != QLatin1String("offscreen") ||
+            device->devType() != QInternal::Image) {
+            return window.screen()
+                ->grabWindow(window.winId())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        }
+        const QSize size = window.size() * window.devicePixelRatioF();
+        return static_cast<const QImage*>(device)
+            ->copy(QRect(QPoint(), size))
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    // The window drawn afresh with a plain QLabel of the same settings and caption in the
+    // label's place: what the toolkit itself draws, which the label has to match.
+    QImage drawnByAPlainLabel() {
+        QLabel plain(&window);
+        plain.setGeometry(label->geometry());
+        plain.setPalette(label->palette());
+        plain.setAutoFillBackground(label->autoFillBackground());
+        plain.setAlignment(label->alignment());
+        plain.setWordWrap(label->wordWrap());
+        plain.setTextFormat(label->textFormat());
+        plain.setFont(label->font());
+        plain.setText(label->text());
+        label->hide();
+        plain.show();
+        QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        label->show();
+        return image;
+    }
+};
+
 }  // namespace
 
 class TestCaptionLabel : public QObject {
@@ -87,6 +155,10 @@ private slots:
     void theSameCaptionAgainRepaintsNothing();
     void aStyleSheetLeavesTheDrawingToTheStyle_data();
     void aStyleSheetLeavesTheDrawingToTheStyle();
+    void aNewCaptionShowsWhatAPlainLabelShows_data();
+    void aNewCaptionShowsWhatAPlainLabelShows();
+    void theCaptionLooksAsAPlainLabelDrawsItAtAnySize_data();
+    void theCaptionLooksAsAPlainLabelDrawsItAtAnySize();
 };
 
 void TestCaptionLabel::aNewCaptionRepaintsExactlyTheChangedCharacters_data() {
@@ -232,6 +304,207 @@ void TestCaptionLabel::aStyleSheetLeavesTheDrawingToTheStyle() {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     EVENTUALLY_VERIFY(recorder.paints > 0);
     QCOMPARE(label->glyphImagePaints() > 0, glyphImages);
+}
+
+void TestCaptionLabel::aNewCaptionShowsWhatAPlainLabelShows_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("redrawn");
+    // For a partial redraw, how many characters wide it may be at most.
+    QTest::addColumn<int>("span");
+    // Whether the label drew the caption from glyph images rather than leaving it to QLabel: the
+    // comparison proves nothing of the images where they drew nothing.
+    QTest::addColumn<bool>("glyphImages");
+
+    QTest::newRow("one digit changed: only it is redrawn") << "17:00:00"
+                                                           << "17:00:01"
+                                                           << "part" << 2 << true;
+    QTest::newRow("two digits changed: only they are redrawn") << "17:09:59"
+                                                               << "17:10:00"
+                                                               << "part" << 6 << true;
+    QTest::newRow("every digit changed at the same width") << "09:59:59"
+                                                           << "10:00:00"
+                                                           << "part" << 9 << true;
+    QTest::newRow("a longer text: all is redrawn") << "9:59:59"
+                                                   << "10:00:00"
+                                                   << "all" << 0 << true;
+    QTest::newRow("a space may break the line: all is redrawn") << "5:00:00 PM"
+                                                                << "5:00:01 PM"
+                                                                << "all" << 0 << true;
+    QTest::newRow("digits of a right-to-left script: all is redrawn")
+        << QString::fromUtf8("١٧:٠٠:٠٠") << QString::fromUtf8("١٧:٠٠:٠١") << "all" << 0 << false;
+    QTest::newRow("too wide for one line: all is redrawn") << "17:00:00:17:00:00"
+                                                           << "17:00:00:17:00:01"
+                                                           << "all" << 0 << false;
+    QTest::newRow("the same caption again: nothing to redraw") << "17:00:00"
+                                                               << "17:00:00"
+                                                               << "nothing" << 0 << true;
+    QTest::newRow("a space that cannot break a line of one: only the changed digit is redrawn")
+        << "5:00 PM"
+        << "5:01 PM"
+        << "part" << 2 << true;
+}
+
+void TestCaptionLabel::aNewCaptionShowsWhatAPlainLabelShows() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, redrawn);
+    QFETCH(int, span);
+    QFETCH(bool, glyphImages);
+    ClockFixture fixture;
+    fixture.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    PaintRecorder recorder(*fixture.label);
+    fixture.label->setCaption(before);
+    EVENTUALLY_VERIFY(recorder.paints > 0);
+
+    recorder.clear();
+    fixture.label->setCaption(after);
+    QCOMPARE(fixture.label->text(), after);
+    if (redrawn == "nothing") {
+        QTest::qWait(50);
+        QCOMPARE(recorder.paints, 0);
+    } else {
+        EVENTUALLY_VERIFY(recorder.paints > 0);
+    }
+    // Taken before drawing the window afresh, which paints all of it again.
+    const QRegion painted = recorder.painted;
+    QCOMPARE(fixture.shown(), fixture.drawnByAPlainLabel());
+    QCOMPARE(fixture.label->glyphImagePaints() > 0, glyphImages);
+
+    if (redrawn == "all") {
+        QVERIFY(painted.contains(fixture.label->rect()));
+    } else if (redrawn == "part") {
+        // The changed characters with a margin around them, not their neighbours and not the
+        // empty rest of the label.
+        const QFontMetricsF metrics(fixture.label->font());
+        const QRect part = painted.boundingRect();
+        QVERIFY2(part.width() <= span * metrics.maxWidth(), "only the changed characters");
+        QVERIFY2(part.height() <= metrics.height(), "only the line of text");
+    }
+}
+
+void TestCaptionLabel::theCaptionLooksAsAPlainLabelDrawsItAtAnySize_data() {
+    QTest::addColumn<double>("points");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QRect>("label");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("alignment");
+    // Whether the label drew the caption from glyph images rather than leaving it to QLabel: the
+    // comparison proves nothing of the images where they drew nothing.
+    QTest::addColumn<bool>("glyphImages");
+
+    const QSize normal(662, 598);
+    const QRect normalLabel(16, 8, 597, 561);
+    const QSize maximised(3840, 2141);
+    const QRect maximisedLabel(92, 48, 3656, 2045);
+    // An invalid colour: the label leaves its background to the window's white.
+    const QColor windows;
+    const QColor white(Qt::white);
+    const QColor dark(0x2d, 0x2d, 0x2d);
+    const int centred = Qt::AlignHCenter | Qt::AlignTop;
+    QTest::newRow("24-hour time, default size")
+        << 99.6 << normal << normalLabel << white << "17:00:00"
+        << "17:00:01" << centred << true;
+    QTest::newRow("24-hour time, on the window's background")
+        << 99.6 << normal << normalLabel << windows << "17:00:59"
+        << "17:01:00" << centred << true;
+    QTest::newRow("24-hour time, on a dark background")
+        << 99.6 << normal << normalLabel << dark << "17:00:00"
+        << "17:00:01" << centred << true;
+    QTest::newRow("24-hour time, maximised")
+        << 576.0 << maximised << maximisedLabel << white << "17:00:00"
+        << "17:00:01" << centred << true;
+    QTest::newRow("24-hour time, maximised, on the window's background")
+        << 576.0 << maximised << maximisedLabel << windows << "09:59:59"
+        << "10:00:00" << centred << true;
+    QTest::newRow("a day-half designator on a line of its own, maximised")
+        << 576.0 << maximised << maximisedLabel << white << "5:00:00 PM"
+        << "5:00:01 PM" << centred << true;
+    QTest::newRow("a day-half designator on a line of its own, default size")
+        << 99.6 << normal << normalLabel << windows << "11:59:59 AM"
+        << "12:00:00 PM" << centred << true;
+    // The no-break spaces that locale data may put before a designator, on one line. Debian 12's
+    // Liberation Sans has no narrow one, which then comes from another font, and the label leaves
+    // a caption of two fonts to QLabel.
+    const bool narrowSpaceInFont =
+        QRawFont::fromFont(QFont(QStringLiteral("Arial"))).supportsCharacter(U'\u202f');
+    QTest::newRow("a narrow no-break space before the designator")
+        << 60.0 << normal << normalLabel << white << u"5:00:00\u202fPM"_s << u"5:00:01\u202fPM"_s
+        << centred << narrowSpaceInFont;
+    QTest::newRow("a no-break space before the designator")
+        << 60.0 << normal << normalLabel << windows << u"5:00:00\u00a0PM"_s << u"5:00:01\u00a0PM"_s
+        << centred << true;
+    QTest::newRow("Japanese: the label's own drawing")
+        << 99.6 << normal << normalLabel << white << QString::fromUtf8("17時00分00秒")
+        << QString::fromUtf8("17時00分01秒") << centred << false;
+    QTest::newRow("Arabic digits: the label's own drawing")
+        << 576.0 << maximised << maximisedLabel << white << QString::fromUtf8("١٧:٠٠:٠٠")
+        << QString::fromUtf8("١٧:٠٠:٠١") << centred << false;
+    // 48 device pixels: Qt keeps images of its glyphs at any device pixel ratio.
+    QTest::newRow("a font Qt keeps images of itself")
+        << 36.0 / qApp->devicePixelRatio() << normal << normalLabel << white << "17:00:00"
+        << "17:00:01" << centred << false;
+    // Where a glyph lies decides how Qt rounds its outline's points; an image of a glyph drawn
+    // elsewhere comes out a few levels lighter or darker at an edge pixel here or there. At these
+    // two sizes (of those tried) Qt 6.4 does so at a ratio of 1 even for a whole-pixel shift, so
+    // that only an image of the glyph's own place matches.
+    QTest::newRow("a size whose outlines round otherwise elsewhere, maximised")
+        << 300.0 << maximised << maximisedLabel << white << "17:00:00"
+        << "17:00:01" << centred << true;
+    QTest::newRow("another such size, default size")
+        << 80.0 << normal << normalLabel << white << "17:00:00"
+        << "17:00:01" << centred << true;
+    // At a fractional device pixel ratio a label at an odd position starts between two device
+    // pixels.
+    QTest::newRow("24-hour time in a label at an odd position")
+        << 99.6 << normal << QRect(17, 9, 597, 561) << windows << "17:00:59"
+        << "17:01:00" << centred << true;
+    QTest::newRow("24-hour time on the right of the label, default size")
+        << 99.6 << normal << normalLabel << white << "17:00:00"
+        << "17:00:01" << int(Qt::AlignRight | Qt::AlignTop) << true;
+    QTest::newRow("24-hour time on the left of the label, maximised")
+        << 576.0 << maximised << maximisedLabel << windows << "09:59:59"
+        << "10:00:00" << int(Qt::AlignLeft | Qt::AlignTop) << true;
+}
+
+void TestCaptionLabel::theCaptionLooksAsAPlainLabelDrawsItAtAnySize() {
+    QFETCH(double, points);
+    QFETCH(QSize, window);
+    QFETCH(QRect, label);
+    QFETCH(QColor, background);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(int, alignment);
+    QFETCH(bool, glyphImages);
+    ClockFixture fixture;
+    fixture.window.resize(window);
+    QPalette windowPalette = fixture.window.palette();
+    windowPalette.setColor(QPalette::Window, Qt::white);
+    fixture.window.setPalette(windowPalette);
+    fixture.label->setGeometry(label);
+    QPalette palette = fixture.label->palette();
+    palette.setColor(QPalette::Window, background);
+    fixture.label->setPalette(palette);
+    fixture.label->setAutoFillBackground(background.isValid());
+    QFont font = fixture.label->font();
+    font.setPointSizeF(points);
+    fixture.label->setFont(font);
+    fixture.label->setAlignment(static_cast<Qt::Alignment>(alignment));
+    fixture.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    PaintRecorder recorder(*fixture.label);
+
+    // The first caption is drawn whole, the second over it only where it changed.
+    for (const QString& caption : {before, after}) {
+        recorder.paints = 0;
+        fixture.label->setCaption(caption);
+        EVENTUALLY_VERIFY(recorder.paints > 0);
+    }
+    QCOMPARE(fixture.shown(), fixture.drawnByAPlainLabel());
+    QCOMPARE(fixture.label->glyphImagePaints() > 0, glyphImages);
 }
 
 QTEST_MAIN(TestCaptionLabel)

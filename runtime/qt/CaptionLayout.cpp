@@ -1,0 +1,229 @@
+#include "runtime/qt/CaptionLayout.h"
+
+#include <QApplication>
+#include <QBrush>
+#include <QFont>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QPointF>
+#include <QRectF>
+#include <QStyleOption>
+#include <QTextLayout>
+#include <QTextOption>
+#include <cmath>
+
+namespace velmora::runtime::qt {
+
+namespace {
+
+// Below this size in device pixels Qt's raster engine keeps glyph images itself, at positions of
+// its own choosing.
+constexpr int kLargestGlyphQtKeeps = 64;
+// Qt lays glyphs out in 64ths of a logical pixel.
+constexpr int kSubpixels = 64;
+
+// Whether QLabel lays `text` out as one left-to-right run in the order of its characters: Latin
+// letters, digits, punctuation and spaces, with no controls and nothing that reorders the line.
+// A space may still break the line; white space at the end is refused, because a wrapping label
+// leaves it out of the line's width when it aligns the line.
+bool isPlainLeftToRight(const QString& text) {
+    if (text.isEmpty() || text.back().isSpace()) {
+        return false;
+    }
+    for (const QChar c : text) {
+        const QChar::Script script = c.script();
+        if ((script != QChar::Script_Latin && script != QChar::Script_Common) ||
+            c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+            c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph) {
+            return false;
+        }
+        switch (c.direction()) {
+            case QChar::DirL:
+            case QChar::DirEN:
+            case QChar::DirES:
+            case QChar::DirET:
+            case QChar::DirCS:
+            case QChar::DirWS:
+            case QChar::DirON:
+                break;
+            default:
+                return false;
+        }
+    }
+    return true;
+}
+
+// Whether a style sheet applies to `widget`: its own, an ancestor's or the application's. The
+// style that draws by it then places and paints the text as the sheet says.
+bool styledBySheet(const QWidget& widget) {
+    if (const auto* application = qobject_cast<const QApplication*>(QCoreApplication::instance());
+        application != nullptr && !application->styleSheet().isEmpty()) {
+        return true;
+    }
+    for (const QWidget* w = &widget; w != nullptr; w = w->parentWidget()) {
+        if (!w->styleSheet().isEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether QLabel lays its text out as one plain string at the top of its contents, each line
+// aligned left, centred or right within them, with nothing of its own drawn around it. A margin,
+// an indent or a frame moves the text within the contents or draws around it; a text control, a
+// mnemonic or a style sheet draws the text otherwise.
+bool laysOutPlainText(const QLabel& label) {
+    const Qt::Alignment align = label.alignment();
+    const Qt::Alignment horizontal = align & Qt::AlignHorizontal_Mask;
+    return label.textFormat() == Qt::PlainText && label.isEnabled() &&
+           (label.textInteractionFlags() &
+            (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) == 0 &&
+           label.buddy() == nullptr && label.layoutDirection() == Qt::LeftToRight &&
+           label.frameWidth() == 0 && label.margin() == 0 && label.indent() <= 0 &&
+           (align & Qt::AlignVertical_Mask) == Qt::AlignTop &&
+           (horizontal == Qt::AlignLeft || horizontal == Qt::AlignHCenter ||
+            horizontal == Qt::AlignRight) &&
+           !styledBySheet(label);
+}
+
+// Whether QLabel's drawing of its glyphs can be copied from images: an undecorated font too large
+// for Qt's raster engine to keep glyph images of its own, filled with one colour.
+bool glyphsCanBeImages(const QLabel& label) {
+    const QFont& font = label.font();
+    if (font.underline() || font.overline() || font.strikeOut() ||
+        QFontInfo(font).pixelSize() * label.devicePixelRatioF() <= kLargestGlyphQtKeeps ||
+        qEnvironmentVariableIsSet("QT_MAX_CACHED_GLYPH_SIZE")) {
+        return false;
+    }
+    QStyleOption option;
+    option.initFrom(&label);
+    return option.palette.brush(label.foregroundRole()).style() == Qt::SolidPattern;
+}
+
+// Whether a wrapping label keeps `text`, whose advance fits in `available` pixels, on one line.
+// Latin letters, digits, colons and full stops give it nowhere to break. Any other character
+// may, and the label breaks there also where the ink of a glyph before it reaches past the
+// line's end; only then is the ink measured, because Qt keeps no outlines above 64 px and
+// measuring them would cost a sixth of a tick.
+bool staysOnOneLine(const QFontMetricsF& metrics, int available, const QString& text) {
+    for (const QChar c : text) {
+        if (!c.isLetterOrNumber() && c != QLatin1Char(':') && c != QLatin1Char('.')) {
+            return metrics.tightBoundingRect(text).right() <= available;
+        }
+    }
+    return true;
+}
+
+// How far from the left of `available` pixels QLabel's drawing starts a line `advance` wide, by
+// the horizontal part of `alignment` (one of left, centre and right: see laysOutPlainText).
+qreal lineOffset(Qt::Alignment alignment, int available, qreal advance) {
+    switch (static_cast<int>(alignment & Qt::AlignHorizontal_Mask)) {
+        case Qt::AlignRight:
+            return available - advance;
+        case Qt::AlignHCenter:
+            return (available - advance) / 2;
+        default:
+            return 0;
+    }
+}
+
+// A position in 64ths of a pixel as Qt's text drawing takes it, which truncates.
+int toSubpixels(qreal pixels) {
+    return static_cast<int>(pixels * kSubpixels);
+}
+
+}  // namespace
+
+bool CaptionLayout::mirrors(const QString& caption, Mirror what) const {
+    return laysOutPlainText(label_) && isPlainLeftToRight(caption) &&
+           (what == Mirror::Placement || glyphsCanBeImages(label_));
+}
+
+QRect CaptionLayout::changedRect(const QString& after) const {
+    const QString before = label_.text();
+    if (before.size() != after.size() || before == after || !mirrors(before, Mirror::Placement) ||
+        !mirrors(after, Mirror::Placement)) {
+        return {};
+    }
+    // Everything but the changed characters moves when the width changes, and a caption wider
+    // than the contents is clipped or broken into lines.
+    const QFontMetricsF metrics(label_.font(), &label_);
+    const QRect contents = label_.contentsRect();
+    const qreal width = metrics.horizontalAdvance(after);
+    if (width != metrics.horizontalAdvance(before) || width > contents.width() ||
+        !staysOnOneLine(metrics, contents.width(), before) ||
+        !staysOnOneLine(metrics, contents.width(), after)) {
+        return {};
+    }
+    qsizetype first = 0;
+    while (before[first] == after[first]) {
+        ++first;
+    }
+    qsizetype end = after.size();
+    while (before[end - 1] == after[end - 1]) {
+        --end;
+    }
+    const qreal left = contents.left() + lineOffset(label_.alignment(), contents.width(), width) +
+                       metrics.horizontalAdvance(after.first(first));
+    // The ink of the changed characters as drawn before and after, which may reach past their
+    // advances on either side.
+    const QRectF ink = metrics.tightBoundingRect(before.sliced(first, end - first)) |
+                       metrics.tightBoundingRect(after.sliced(first, end - first));
+    // Kerning against the unchanged neighbours may shift the changed characters by a fraction of
+    // an em; a glyph also lands at a fractional pixel with an anti-aliased edge around it.
+    const qreal kerning = metrics.height() / 10;
+    constexpr qreal kInkEdge = 2;
+    return ink.translated(left, contents.top() + metrics.ascent())
+        .adjusted(-kerning - kInkEdge, -kInkEdge, kerning + kInkEdge, kInkEdge)
+        .toAlignedRect();
+}
+
+std::optional<QList<CaptionLayout::Run>> CaptionLayout::runs() const {
+    // The lines as the label's drawing lays them out: word-wrapped to the contents' width when
+    // the label wraps, left to right, each placed at the top and aligned on its own.
+    const QString caption = label_.text();
+    const QFont& font = label_.font();
+    const QRect contents = label_.contentsRect();
+    const bool wraps = label_.wordWrap();
+    QTextLayout layout(caption, font, &label_);
+    QTextOption textOption;
+    textOption.setTextDirection(Qt::LeftToRight);
+    if (!wraps) {
+        textOption.setFlags(QTextOption::IncludeTrailingSpaces);
+    }
+    layout.setTextOption(textOption);
+    const qreal leading = QFontMetricsF(font, &label_).leading();
+    qreal height = -leading;
+    qreal width = 0;
+    bool brokenAtSpaces = true;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(wraps ? qMax(0, contents.width()) : 0x01000000);
+        // Each line starts on a whole pixel, below the unrounded height of the lines above.
+        height = std::ceil(height + leading);
+        line.setPosition(QPointF(0, height));
+        height += line.ascent() + line.descent();
+        width = qMax(width, line.naturalTextWidth());
+        brokenAtSpaces =
+            brokenAtSpaces && (line.textStart() == 0 || caption.at(line.textStart() - 1).isSpace());
+    }
+    layout.endLayout();
+    // Text beyond the contents is clipped there, and lines below them are not drawn.
+    if (!brokenAtSpaces || width > contents.width() || height >= contents.height()) {
+        return std::nullopt;
+    }
+    QList<Run> runs;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const int x64 = toSubpixels(contents.x() + lineOffset(label_.alignment(), contents.width(),
+                                                              line.horizontalAdvance()));
+        const int y64 = toSubpixels(contents.y());
+        for (const QGlyphRun& run : line.glyphRuns()) {
+            runs.append({run, x64, y64});
+        }
+    }
+    return runs;
+}
+
+}  // namespace velmora::runtime::qt
