@@ -15,13 +15,6 @@
 
 namespace velmora::runtime::qt {
 
-namespace {
-
-// Qt lays glyphs out in 64ths of a logical pixel.
-constexpr int kSubpixels = 64;
-
-}  // namespace
-
 CaptionLabel::CaptionLabel(QWidget* parent) : QLabel(parent) {
     // Before anything asks how to describe the label to assistive tools, which Qt remembers.
     AccessibleCaptionLabel::install(*this);
@@ -108,8 +101,9 @@ bool CaptionLabel::paintFromGlyphImages(const QPaintEvent& event) {
         const QList<QPointF> positions = run.glyphs.positions();
         for (qsizetype g = 0; g < indexes.size(); ++g) {
             const GlyphImageCache::Key key{
-                indexes[g], run.x64 + qRound(positions[g].x() * kSubpixels),
-                run.y64 + qRound(positions[g].y() * kSubpixels), labelOrigin.x(), labelOrigin.y()};
+                indexes[g], run.x64 + qRound(positions[g].x() * GlyphImageCache::kSubpixels),
+                run.y64 + qRound(positions[g].y() * GlyphImageCache::kSubpixels), labelOrigin.x(),
+                labelOrigin.y()};
             const std::optional<GlyphImageCache::Glyph> image = glyphs_.glyph(key);
             if (!image) {
                 return false;

@@ -13,8 +13,6 @@ namespace velmora::runtime::qt {
 
 namespace {
 
-// Qt lays glyphs out in 64ths of a logical pixel.
-constexpr int kSubpixels = 64;
 // Room around a glyph's outline, in device pixels, for its anti-aliased edge and its offset
 // within a pixel.
 constexpr int kEdge = 2;

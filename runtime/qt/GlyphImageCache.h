@@ -36,6 +36,9 @@ public:
     static constexpr qsizetype kCachedGlyphs = 48;
     static constexpr qsizetype kCachedBytes = qsizetype(32) << 20;
 
+    // Qt lays glyphs out in 64ths of a logical pixel, and keys place them so.
+    static constexpr int kSubpixels = 64;
+
     // A glyph at one place: its index in the font, its origin in the widget in 64ths of a logical
     // pixel, and where the widget's top left lies in the window in device pixels (at a fractional
     // ratio it may lie between two).
