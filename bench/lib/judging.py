@@ -16,8 +16,8 @@ def nearest_rank(values, percent):
     least PERCENT % of them do not exceed, the ceil(PERCENT / 100 x N)-th in order.
 
     The rank is reckoned in fractions rather than floats: 0.07 x 100 is 7.000000000000001 in
-    floating point, whose ceiling would take the 8th value for the 7th percentile of 100. PERCENT is a whole number or a
-    Fraction above 0 and at most 100."""
+    floating point, whose ceiling would take the 8th value for the 7th percentile of 100. PERCENT
+    is a whole number or a Fraction above 0 and at most 100."""
     ordered = sorted(values)
     rank = math.ceil(Fraction(percent) * len(ordered) / 100)
     return ordered[max(rank, 1) - 1]
