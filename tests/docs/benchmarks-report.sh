@@ -55,8 +55,7 @@ for plot in "$docs"/images/benchmarks-*.png; do
     [[ $size == "$(identify -format '%wx%h' "$fresh")" ]] ||
         fail "$name is $size, drawn now $(identify -format '%wx%h' "$fresh")"
     if [[ $(stamp "$plot" renderer) == "$(stamp "$fresh" renderer)" ]]; then
-        differing=$(compare -metric AE "$plot" "$out/images/$name" null: 2>&1) || true
-        [[ $differing == 0 ]] || fail "$name differs from docs/images/ in $differing pixels"
+        expect_pixels alike "$name drawn now against docs/images/" "$plot" "$out/images/$name"
     else
         echo "$name: pixels not compared: drawn with $(stamp "$plot" renderer)," \
             "here with $(stamp "$fresh" renderer)"

@@ -112,10 +112,8 @@ for translated in yes no; do
     stop
 done
 if [[ -f $shots/arabic-translated-yes.png && -f $shots/arabic-translated-no.png ]]; then
-    differing=$(compare -metric AE "$shots/arabic-translated-yes.png" \
-        "$shots/arabic-translated-no.png" null: 2>&1) || true
-    echo "arabic-translated: $differing pixels differ from the untranslated window"
-    [[ $differing == 0 ]] || fail "arabic-translated: the window changed under the Arabic translation"
+    expect_pixels alike "arabic-translated: the window under the Arabic translation against without" \
+        "$shots/arabic-translated-yes.png" "$shots/arabic-translated-no.png"
 fi
 
 # --- window sizes, in one run of the clock

@@ -69,9 +69,8 @@ if sizes=$("$(dirname "${BASH_SOURCE[0]}")/window-icons.py" "$wid" "$shots/windo
     sizes=$(sort -n <<<"$sizes" | xargs)
     [[ $sizes == "16x16 24x24 32x32 48x48 64x64 128x128 256x256" ]] || fail "window icon sizes: $sizes"
     for size in $sizes; do
-        differing=$(compare -metric AE "$shots/window-icons/icon-$size.ppm" \
-            "$icons/velmora-${size%x*}.png" null: 2>&1) || true
-        [[ $differing == 0 ]] || fail "the ${size} window icon differs from velmora-${size%x*}.png: $differing"
+        expect_pixels alike "the $size window icon against velmora-${size%x*}.png" \
+            "$shots/window-icons/icon-$size.ppm" "$icons/velmora-${size%x*}.png"
     done
 else
     fail "no window icon"

@@ -77,9 +77,7 @@ if [[ -f $work/first.png && -f $work/second.png ]]; then
         echo "$name: $red red pixels"
         ((red > 1000)) || fail "the $name picture shows no red time"
     done
-    changed=$(compare -metric AE "$work/first.png" "$work/second.png" null: 2>&1 || true)
-    echo "changed pixels: $changed"
-    ((${changed%% *} > 0)) || fail "the time did not change over a second"
+    expect_pixels different "the window a second later" "$work/first.png" "$work/second.png"
 fi
 kill -0 "$pid" 2>/dev/null || fail "the program ended by itself"
 [[ ! -s $work/stderr ]] || { echo "stderr:"; cat "$work/stderr"; }

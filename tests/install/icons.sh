@@ -24,8 +24,7 @@ for name in $drawn; do
     [[ -f $icons/$name ]] || continue
     fuzz=1%
     [[ $name == velmora-32.png ]] && fuzz=0
-    differing=$(compare -metric AE -fuzz $fuzz "$icons/$name" "$fresh/$name" null: 2>&1) || true
-    [[ $differing == 0 ]] || fail "$name differs from a fresh rendering: $differing"
+    expect_pixels alike "$name against a fresh rendering" "$icons/$name" "$fresh/$name" $fuzz
 done
 
 finish

@@ -129,8 +129,7 @@ else
     import -window "$wid" "$work/second.png"
     red=$(red_pixels "$work/first.png")
     ((red > 500)) || fail "the window shows no red time ($red red pixels)"
-    changed=$(compare -metric AE "$work/first.png" "$work/second.png" null: 2>&1 || true)
-    ((${changed%% *} > 0)) || fail "the time did not change over a second"
+    expect_pixels different "the window a second later" "$work/first.png" "$work/second.png"
     close_clock
 fi
 
