@@ -1,7 +1,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
-#include <QList>
 #include <QTest>
 
 #include "ClockWindow.h"
@@ -12,8 +11,8 @@ using Clock = velmora::testing::ClockWindow<>;
 
 // What a screen reader gets from the clock window: an application window (a frame) named by its
 // caption, not showing while minimised, and the time as the name of a clock, described as the
-// current time, read afresh at each question rather than announced at each tick, and focused once
-// it shows a time.
+// current time, read afresh at each question, and focused once it shows a time. That no tick
+// announces its caption is tst_announcements's, where the platform's bridge is on.
 class TestAccessibility : public QObject {
     Q_OBJECT
 
@@ -24,23 +23,8 @@ private slots:
     void labelNameFollowsTheCaption();
     void labelIsDescribedAsTheCurrentTime();
     void labelIsReachableFromTheWindow();
-    void ticksAnnounceNoNameChange();
     void labelTakesTheFocusOnceItShowsATime();
 };
-
-namespace {
-
-// The label's name-change announcements, seen by an update handler that stands in for the
-// platform's bridge while it is installed.
-QList<QObject*> namesAnnounced;
-
-void recordNameChanges(QAccessibleEvent* event) {
-    if (event->type() == QAccessible::NameChanged) {
-        namesAnnounced.append(event->object());
-    }
-}
-
-}  // namespace
 
 void TestAccessibility::windowIsAFrameNamedByItsCaption_data() {
     QTest::addColumn<bool>("minimised");
@@ -115,20 +99,6 @@ void TestAccessibility::labelIsReachableFromTheWindow() {
     QAccessibleInterface* label = QAccessible::queryAccessibleInterface(clock.label);
     QVERIFY(window->indexOfChild(label) >= 0);
     QCOMPARE(label->parent(), window);
-}
-
-void TestAccessibility::ticksAnnounceNoNameChange() {
-    Clock clock;
-    clock.showLoaded();
-    namesAnnounced.clear();
-    QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(recordNameChanges);
-    clock.tickAt(60300.0F);
-    clock.tickAt(60301.0F);
-    clock.tickAt(60302.0F);
-    QAccessible::installUpdateHandler(previous);
-    QVERIFY(clock.label->text() != QString());
-    // A screen reader reads every announced name of the focused object aloud.
-    QCOMPARE(namesAnnounced.count(clock.label), 0);
 }
 
 void TestAccessibility::labelTakesTheFocusOnceItShowsATime() {

@@ -40,7 +40,7 @@ private slots:
     void whiteAndRedWhateverThePalette();
     void loadArmsTheTimer();
     void noCaptionBeforeTheFirstTick();
-    void tickLaysOutThenSetsTheCaption();
+    void tickSetsTheCaptionAndFitsTheLabelToTheOuterSize();
     void captionIsWrittenEvenWhenUnchanged();
     void resizeReachesTheLabelAtTheNextTick();
 };
@@ -170,7 +170,7 @@ void TestForm1::noCaptionBeforeTheFirstTick() {
     QVERIFY2(f.time.calls.empty(), "nothing reads the clock before the first tick");
 }
 
-void TestForm1::tickLaysOutThenSetsTheCaption() {
+void TestForm1::tickSetsTheCaptionAndFitsTheLabelToTheOuterSize() {
     Fixture f;
     f.showLoaded();
     f.tick();

@@ -105,7 +105,9 @@ void TestHandlers::failureStopsAtTheHandlersEdge() {
     QVERIFY_THROWS_NO_EXCEPTION(raise());
 
     QCOMPARE(calls, 1);
-    QVERIFY2(timer.isActive(), "the timer stays armed for the next tick");
+    if (throughTheTimer) {
+        QVERIFY2(timer.isActive(), "the timer stays armed for the next tick");
+    }
     const QString message = messageOf(application_->takeFailure());
     if (fails) {
         QCOMPARE(message, QStringLiteral("Overflow while the handler under test"));

@@ -15,6 +15,7 @@
 #include "support/Eventually.h"
 
 using velmora::runtime::Decimal4;
+using velmora::runtime::describe;
 using velmora::runtime::Failure;
 using velmora::runtime::FailureKind;
 using velmora::runtime::qt::CaptionLabel;
@@ -188,23 +189,32 @@ void TestQtFormServices::fontSizeIsHeldToFourPlaces() {
 
 void TestQtFormServices::fontSizesTheToolkitCannotDrawAreRefused_data() {
     QTest::addColumn<float>("points");
+    QTest::addColumn<FailureKind>("kind");
 
-    QTest::newRow("zero") << 0.0F;
-    QTest::newRow("rounds to zero") << 0.00004F;
-    QTest::newRow("negative") << -12.0F;
-    QTest::newRow("NaN") << std::numeric_limits<float>::quiet_NaN();
+    QTest::newRow("zero") << 0.0F << FailureKind::InvalidPropertyValue;
+    QTest::newRow("rounds to zero") << 0.00004F << FailureKind::InvalidPropertyValue;
+    QTest::newRow("negative") << -12.0F << FailureKind::InvalidPropertyValue;
+    // Not a number is no operand of the conversion to four places, which fails before any size.
+    QTest::newRow("NaN") << std::numeric_limits<float>::quiet_NaN()
+                         << FailureKind::InvalidOperation;
     QTest::newRow("above the largest the label takes, near where the toolkit draws nothing")
-        << 13000.0F;
+        << 13000.0F << FailureKind::InvalidPropertyValue;
 }
 
 void TestQtFormServices::fontSizesTheToolkitCannotDrawAreRefused() {
     QFETCH(float, points);
+    QFETCH(FailureKind, kind);
     Fixture fixture;
     fixture.form.setLabelFontSize(72.0F);
     try {
         fixture.form.setLabelFontSize(points);
         QFAIL("no failure");
-    } catch (const Failure&) {
+    } catch (const Failure& failure) {
+        QCOMPARE(QString::fromUtf8(describe(failure.kind())), QString::fromUtf8(describe(kind)));
+        // The report names the property and the value refused.
+        const QString what = QString::fromUtf8(failure.what());
+        QVERIFY2(what.contains(QStringLiteral(" while setting the label's font size to ")),
+                 qPrintable(what));
     }
     QCOMPARE(fixture.form.labelFontSize(), Decimal4::fromTenThousandths(720000));
 }
