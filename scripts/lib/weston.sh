@@ -3,6 +3,31 @@
 # scripts that run the clock as a native Wayland client. Sourced, never run; it defines functions
 # and sets nothing else until one is called.
 
+# weston_headless_options: the options that choose the headless backend and the pixman renderer,
+# in the spelling of the weston installed, read from its --help: weston 10 names backends by their
+# module (headless-backend.so) and has only --use-pixman; weston 14 and 16 name them "headless" and
+# choose the renderer with --renderer, keeping the old spellings as deprecated aliases for now.
+# Prints why and fails where --help offers neither.
+weston_headless_options() {
+    local help backend renderer
+    help=$(weston --help 2>&1) || true
+    if grep -qE '^[[:space:]]+headless$' <<<"$help"; then
+        backend=--backend=headless
+    elif grep -q 'headless-backend\.so' <<<"$help"; then
+        backend=--backend=headless-backend.so
+    fi
+    if grep -q -- '--renderer=' <<<"$help" && grep -qE '^[[:space:]]+pixman[[:space:]]' <<<"$help"; then
+        renderer=--renderer=pixman
+    elif grep -q -- '--use-pixman' <<<"$help"; then
+        renderer=--use-pixman
+    fi
+    if [[ -z ${backend:-} || -z ${renderer:-} ]]; then
+        echo "weston's --help names no headless backend or pixman renderer: $(head -c 600 <<<"$help")"
+        return 1
+    fi
+    echo "$backend $renderer"
+}
+
 # start_weston RUNTIME_DIR SOCKET WIDTH HEIGHT SCALE LOG [WESTON-OPTION...]: starts weston with
 # its socket RUNTIME_DIR/SOCKET and one output of WIDTH x HEIGHT logical pixels at SCALE device
 # pixels each, and waits until the socket accepts clients. Sets weston_pid and exports
@@ -14,7 +39,13 @@ start_weston() {
     shift 6
     export XDG_RUNTIME_DIR=$runtime
     export WAYLAND_DISPLAY=$socket
-    weston --backend=headless-backend.so --use-pixman --width="$width" --height="$height" \
+    local headless
+    headless=$(weston_headless_options) || {
+        echo "$headless" >&2
+        return 1
+    }
+    # shellcheck disable=SC2086 # the options are words without spaces
+    weston $headless --width="$width" --height="$height" \
         --scale="$scale" --socket="$socket" --idle-time=0 --debug --log="$log" "$@" \
         2>/dev/null &
     weston_pid=$!
