@@ -3,11 +3,12 @@
 
     wayland_trace.py LOG REFERENCE_US START_US END_US
 
-libwayland (1.21 and 1.23 alike) stamps each line with CLOCK_REALTIME in microseconds, cut to 32
-bits and printed as milliseconds ("[1762510.950]"): the stamp wraps every 71.6 minutes and is not
-on the monotonic clock. REFERENCE_US is a CLOCK_REALTIME reading in microseconds taken while the
-client ran; each stamp is read as the full time nearest to it, which is right for any log shorter
-than half the wrap (35 minutes). Only lines between START_US and END_US (the same clock) count.
+libwayland stamps each line with CLOCK_REALTIME, cut short: 1.21 and 1.23 print its microseconds
+cut to 32 bits, as milliseconds ("[1762510.950]"), a stamp that wraps every 71.6 minutes; 1.26
+prints the time of day in UTC ("[14:31:14.132476]"), which wraps every day. Neither is on the
+monotonic clock. REFERENCE_US is a CLOCK_REALTIME reading in microseconds taken while the client
+ran; each stamp is read as the full time nearest to it, which is right for any log shorter than
+half the wrap (35 minutes). Only lines between START_US and END_US (the same clock) count.
 
 Prints "key value" lines:
   ticks, seconds            the commits that attached a new buffer to the window's surface (its
@@ -36,20 +37,33 @@ from collections import Counter
 from judging import nearest_rank
 
 WRAP_US = 1 << 32
+DAY_US = 86_400_000_000
 # libwayland 1.21 (Debian 12) writes "[stamp]  -> wl_surface@7.commit()"; 1.23 (Debian 13) names
 # the object "wl_surface#7" and puts the name of the event queue, when the proxy's queue has one,
-# after the stamp: "[stamp] {Default Queue}  -> wl_surface#7.commit()".
+# after the stamp: "[stamp] {Default Queue}  -> wl_surface#7.commit()"; 1.26 (Debian testing)
+# writes the stamp as a time of day.
 LINE = re.compile(
-    r"^\[\s*(\d+)\.(\d{3})\]\s+(?:\{[^}]*\}\s+)?(->\s+|discarded\s+)?"
-    r"([A-Za-z_0-9]+)[@#](\d+)\.([A-Za-z_0-9]+)\((.*)\)\s*$"
+    r"^\[\s*(?:(?P<ms>\d+)\.(?P<ms_fraction>\d{3})"
+    r"|(?P<h>\d{2}):(?P<m>\d{2}):(?P<s>\d{2})\.(?P<us>\d{6}))\]"
+    r"\s+(?:\{[^}]*\}\s+)?(?P<direction>->\s+|discarded\s+)?"
+    r"(?P<interface>[A-Za-z_0-9]+)[@#](?P<id>\d+)\.(?P<message>[A-Za-z_0-9]+)\((?P<arguments>.*)\)\s*$"
 )
 
 
-def full_time_us(stamp_us, reference_us):
-    """The CLOCK_REALTIME time nearest to reference_us whose low 32 bits are stamp_us."""
-    base = reference_us - reference_us % WRAP_US
-    candidates = (base - WRAP_US + stamp_us, base + stamp_us, base + WRAP_US + stamp_us)
+def full_time_us(stamp_us, reference_us, wrap_us=WRAP_US):
+    """The CLOCK_REALTIME time nearest to reference_us that is stamp_us modulo wrap_us."""
+    base = reference_us - reference_us % wrap_us
+    candidates = (base - wrap_us + stamp_us, base + stamp_us, base + wrap_us + stamp_us)
     return min(candidates, key=lambda t: abs(t - reference_us))
+
+
+def line_time_us(match, reference_us):
+    """The full CLOCK_REALTIME time of a matched line, whichever stamp it carries."""
+    if match.group("ms") is not None:
+        stamp = int(match.group("ms")) * 1000 + int(match.group("ms_fraction"))
+        return full_time_us(stamp, reference_us)
+    seconds = int(match.group("h")) * 3600 + int(match.group("m")) * 60 + int(match.group("s"))
+    return full_time_us(seconds * 1_000_000 + int(match.group("us")), reference_us, DAY_US)
 
 
 def integers(arguments):
@@ -67,10 +81,10 @@ def analyse(lines, reference_us, start_us, end_us):
         match = LINE.match(line)
         if not match:
             continue
-        stamp = int(match.group(1)) * 1000 + int(match.group(2))
-        when = full_time_us(stamp, reference_us)
-        sent = bool(match.group(3)) and match.group(3).startswith("->")
-        interface, oid, message, arguments = match.group(4, 5, 6, 7)
+        when = line_time_us(match, reference_us)
+        direction = match.group("direction")
+        sent = bool(direction) and direction.startswith("->")
+        interface, oid, message, arguments = match.group("interface", "id", "message", "arguments")
         inside = start_us <= when <= end_us
         if sent:
             if inside:
@@ -94,7 +108,7 @@ def analyse(lines, reference_us, start_us, end_us):
                 if state[0] and inside:
                     ticks.append((when, state[1], state[2]))
                 pending[oid] = [False, 0, 0]
-        elif inside and not match.group(3):
+        elif inside and not direction:
             events[f"{interface}.{message}"] += 1
     return ticks, events, requests, buffer_px
 

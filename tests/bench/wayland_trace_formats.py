@@ -54,6 +54,24 @@ LOGS = {
 [1001004.500] {Default Queue} wl_buffer#19.release()
 [1001010.000] {Default Queue} discarded wl_callback#23.done(1222889)
 """,
+    "libwayland 1.26 (Debian testing): the stamp as a time of day in UTC": """\
+[00:16:40.000000] {Default Queue}  -> wl_surface#7.set_buffer_scale(2)
+[00:16:40.000100] {Default Queue}  -> wl_shm_pool#17.create_buffer(new id wl_buffer#19, 0, 1336, 1262, 5344, 0)
+[00:16:40.005000]  -> wl_surface#7.frame(new id wl_callback#22)
+[00:16:40.005010] {Default Queue}  -> wl_surface#7.attach(wl_buffer#19, 0, 0)
+[00:16:40.005020] {Default Queue}  -> wl_surface#7.damage(10, 20, 30, 40)
+[00:16:40.005030] {Default Queue}  -> wl_surface#7.commit()
+[00:16:40.015000] {Display Queue} wl_display#1.delete_id(22)
+[00:16:40.015010] wl_callback#22.done(1221889)
+[00:16:40.200000] {Default Queue}  -> xdg_surface#14.set_window_geometry(0, 0, 668, 631)
+[00:16:40.200010] {Default Queue}  -> wl_surface#7.commit()
+[00:16:41.004000]  -> wl_surface#7.frame(new id wl_callback#22)
+[00:16:41.004010] {Default Queue}  -> wl_surface#7.attach(wl_buffer#21, 0, 0)
+[00:16:41.004020] {Default Queue}  -> wl_surface#7.damage_buffer(986, 544, 206, 202)
+[00:16:41.004030] {Default Queue}  -> wl_surface#7.commit()
+[00:16:41.004500] {Default Queue} wl_buffer#19.release()
+[00:16:41.010000] {Default Queue} discarded wl_callback#23.done(1222889)
+""",
 }
 
 # The stamps are the low 32 bits of CLOCK_REALTIME in microseconds; 1000 s fits in them whole.
@@ -77,6 +95,15 @@ class LogFormats(unittest.TestCase):
                 self.assertEqual(events, EXPECTED_EVENTS)
                 self.assertEqual(requests, EXPECTED_REQUESTS)
                 self.assertEqual(buffer_px, 1336 * 1262)
+
+    def test_a_time_of_day_before_midnight_is_the_day_before(self):
+        # A commit stamped 23:59:59.9 read against a reference taken at 00:00:01 the next day.
+        midnight_us = 20_000 * wayland_trace.DAY_US
+        line = "[23:59:59.900000] {Default Queue}  -> wl_surface#7.commit()"
+        match = wayland_trace.LINE.match(line)
+        self.assertIsNotNone(match)
+        self.assertEqual(wayland_trace.line_time_us(match, midnight_us + 1_000_000),
+                         midnight_us - 100_000)
 
 
 if __name__ == "__main__":
