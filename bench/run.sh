@@ -228,12 +228,14 @@ fi
 # session_lanes; bench/lib/lane.sh starts each lane's display server) with each of
 # Velmora and the floor at once, two seconds apart (two X servers started at the same instant can
 # pick the same free display), COMMAND-TEMPLATE with @NAME@ and @WORK@ filled in; the output of
-# each in $work/LABEL-LANE-NAME.txt; LIMIT seconds at most. Fails loudly, with the lane's errors,
-# when any lane fails.
+# each in $work/LABEL-LANE-NAME.txt; LIMIT seconds at most. Fails loudly when any lane fails: each
+# failed lane's status, errors, output and the logs in its work directory are printed, and kept in
+# OUT/failed-LABEL-LANE-NAME, since the run's own work directory goes when it ends.
 lanes_side_by_side() {
-    local label=$1 limit=$2 lane name p status=0 args arg
+    local label=$1 limit=$2 lane name i status run args arg failed=()
     shift 2
     job_pids=()
+    local job_names=()
     for lane in "${session_lanes[@]}"; do
         for name in velmora floor; do
             args=()
@@ -244,22 +246,33 @@ lanes_side_by_side() {
             timeout "$limit" "$bench_dir/lib/lane.sh" "$lane" "${args[@]}" \
                 >"$work/$label-$lane-$name.txt" 2>"$work/$label-$lane-$name.err" &
             job_pids+=($!)
+            job_names+=("$label-$lane-$name")
             sleep 2
         done
     done
-    for p in "${job_pids[@]}"; do wait "$p" || status=1; done
+    for i in "${!job_pids[@]}"; do
+        status=0
+        wait "${job_pids[i]}" || status=$?
+        ((status == 0)) || failed+=("${job_names[i]} $status")
+    done
     job_pids=()
-    if ((status != 0)); then
-        for lane in "${session_lanes[@]}"; do
-            for name in velmora floor; do
-                [[ -s $work/$label-$lane-$name.err ]] || continue
-                echo "$0: $label, $lane, $name:" >&2
-                cat "$work/$label-$lane-$name.err" >&2
-            done
+    ((${#failed[@]} == 0)) && return 0
+    for run in "${failed[@]}"; do
+        read -r name status <<<"$run"
+        echo "$0: $name failed with status $status$( ((status == 124)) && echo ", out of time")" >&2
+        mkdir -p "$out/failed-$name"
+        cp -r "$work/$name.txt" "$work/$name.err" "$out/failed-$name/"
+        [[ ! -d $work/$name ]] || cp -r "$work/$name" "$out/failed-$name/work"
+        for file in "$work/$name.err" "$work/$name.txt" \
+            $(find "$work/$name" -maxdepth 1 -type f \( -name '*.err' -o -name '*.log' -o -name '*.out' \) 2>/dev/null); do
+            [[ -s $file ]] || continue
+            echo "--- ${file#"$work/"} (its last 40 lines):" >&2
+            tail -n 40 "$file" >&2
         done
-        echo "$0: the sessions phase failed ($label)" >&2
-        exit 1
-    fi
+        echo "--- kept in $out/failed-$name" >&2
+    done
+    echo "$0: the sessions phase failed ($label)" >&2
+    exit 1
 }
 
 if has_phase sessions; then

@@ -97,6 +97,16 @@ candidate_start_wayland() {
     shift 2
     candidate_command "$name"
     [[ -n $title ]] || { echo "$name is not a Wayland client" >&2; return 2; }
+    # A window of the same title that an earlier client closed would pass for this one's while
+    # the compositor still shows it: weston 16 keeps a closed window's view a moment longer.
+    for _ in $(seq $((timeout * 4))); do
+        [[ -z $(weston_view "$title") ]] && break
+        sleep 0.25
+    done
+    if [[ -n $(weston_view "$title") ]]; then
+        echo "$name: a window titled '$title' is still shown, $timeout s after its client ended" >&2
+        return 1
+    fi
     env "${environment[@]}" QT_QPA_PLATFORM=wayland "$@" "${program[@]}" \
         >"$work/client.out" 2>"$work/client.err" &
     child_pid=$!

@@ -52,7 +52,8 @@ device_size() {
 }
 check_size() {
     local width height
-    read -r width height < <(device_size)
+    # No size at all (no window) is reported below with the rest, not ended on silently.
+    read -r width height < <(device_size) || true
     echo "width_px ${width:-0}"
     echo "height_px ${height:-0}"
     if [[ ${width:-0} != $((662 * scale)) || ${height:-0} != $((598 * scale)) ]]; then
