@@ -88,12 +88,33 @@ wait_for 20 test -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" ||
 # accessibility true|false: the desktop's accessibility switch, as a settings panel sets it.
 accessibility() {
     "${on_bus[@]}" gsettings set org.gnome.desktop.interface toolkit-accessibility "$1"
-    wait_for 10 status_is "$1" || fail "the accessibility bus did not report IsEnabled $1"
+}
+
+# enabled_status: what the accessibility bus answers when asked whether assistive tools listen,
+# its IsEnabled property, which Qt reads to switch its bridge on or off: "true", "false", or the
+# reply or error in full where it holds neither.
+enabled_status() {
+    local reply
+    reply=$(dbus-send --bus="$bus" --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+        org.freedesktop.DBus.Properties.Get string:org.a11y.Status string:IsEnabled 2>&1) || true
+    if [[ $reply =~ boolean\ (true|false) ]]; then
+        echo "${BASH_REMATCH[1]}"
+    else
+        echo "${reply//$'\n'/ }"
+    fi
 }
 status_is() {
-    dbus-send --bus="$bus" --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-        org.freedesktop.DBus.Properties.Get string:org.a11y.Status string:IsEnabled 2>/dev/null |
-        grep -q "boolean $1"
+    [[ $(enabled_status) == "$1" ]]
+}
+
+# expect_enabled NAME true|false: within 10 s the bus says that assistive tools listen, or not. Up
+# to at-spi2-core 2.60 (Debian 12 and 13) the bus says so from the desktop's switch alone; from 2.61
+# (Debian testing) from whether a tool has asked for events, so only once a screen reader runs, and
+# no longer once it has ended. Both say true while Orca runs and false with the switch off and no
+# screen reader, the two moments checked here.
+expect_enabled() {
+    wait_for 10 status_is "$2" ||
+        fail "$1: the accessibility bus reported IsEnabled '$(enabled_status)', expected $2"
 }
 
 # said_since LINE: what was spoken after the first LINE lines of $spoken.
@@ -208,7 +229,8 @@ focus_clock() {
     wait_for 10 is_active "$wid"
 }
 
-# scenario LANGUAGE_NAME LANG CAPTION_PATTERN DESCRIPTION
+# scenario NAME LANG DESCRIPTION: the whole scenario in the language of LANG, NAME starting its
+# messages; DESCRIPTION is what where-am-I should say the time is.
 scenario() {
     local name=$1 lang=$2 description=$3 mark text from to shown_at
     local env=(LANG="$lang")
@@ -216,6 +238,7 @@ scenario() {
     # The screen reader runs first, as a blind user's does.
     accessibility true
     start_orca "$name" "${env[@]}" || return 0
+    expect_enabled "$name, Orca running" true
 
     # The window appears: the caption, then the time (the first caption comes at the first tick).
     mark=$(lines_spoken)
@@ -260,6 +283,7 @@ scenario() {
     # A screen reader started after the clock, which started with accessibility off. Another
     # window has the focus meanwhile, so that the user switches to the clock.
     accessibility false
+    expect_enabled "$name-late, no screen reader and the switch off" false
     launch_clock "$name-late" "${env[@]}" || return 0
     sleep 2
     xmessage -title other-window 'another window' >/dev/null 2>&1 &
