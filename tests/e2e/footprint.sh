@@ -32,6 +32,10 @@ sleep 1.5
 close_clock footprint 10
 
 echo "footprint: $(wc -l <"$trace") calls traced"
+# Every check below looks for what must not be there, so a trace in a form they cannot read would
+# pass them all: it has to show, in the form read here, the program opening its libraries.
+grep -qE '^[0-9]+ +(open|openat|openat2)\(.*O_RDONLY' "$trace" ||
+    fail "the trace shows no file opened, in the form read here: $(head -c 300 "$trace")"
 # Only calls that succeeded matter: an attempt that failed changed nothing.
 succeeded=$(grep -Ev '= -1 E|<unfinished|resumed>.*= -1 E' "$trace" || true)
 
@@ -47,7 +51,9 @@ servers=$(grep -E '^[0-9]+ +(bind|listen)\(' "$trace" || true)
 sockets=$(grep -E '^[0-9]+ +socket\(' "$trace" | grep -v 'socket(AF_UNIX' || true)
 [[ -z $sockets ]] || fail "opened a socket that is not a Unix-domain one: $sockets"
 
-# The display's socket (abstract or in /tmp/.X11-unix) and the session bus's address.
+# The display's socket (abstract or in /tmp/.X11-unix) and the session bus's address; the display's
+# must be among them, since the window was shown.
+display_connected=0
 bus_path=${DBUS_SESSION_BUS_ADDRESS#unix:path=}
 bus_path=${bus_path%%,*}
 while read -r line; do
@@ -57,10 +63,15 @@ while read -r line; do
     }
     target=${BASH_REMATCH[1]}
     case $target in
-        "/tmp/.X11-unix/X${DISPLAY#:}" | "$bus_path") echo "footprint: connects to $target" ;;
+        "/tmp/.X11-unix/X${DISPLAY#:}")
+            display_connected=1
+            echo "footprint: connects to $target"
+            ;;
+        "$bus_path") echo "footprint: connects to $target" ;;
         *) fail "connected to $target" ;;
     esac
 done < <(grep -E '^[0-9]+ +connect\(' "$trace" | sort -u -t '{' -k 2)
+((display_connected)) || fail "the trace shows no connection to the display :${DISPLAY#:}"
 
 [[ -z $(find "$home" -mindepth 1) ]] || fail "wrote into HOME: $(find "$home" -mindepth 1)"
 [[ $(find "$XDG_RUNTIME_DIR" | sort) == "$runtime_before" ]] ||
