@@ -6,6 +6,7 @@
 #
 #   scripts/in-debian-root.sh [--root ROOT] SUITE COMMAND [ARGUMENT...]
 #   scripts/in-debian-root.sh trixie scripts/test.sh
+#   scripts/in-debian-root.sh forky scripts/test.sh dev
 #
 # ROOT defaults to build/debian-SUITE. The mirror is the one apt on this machine uses for Debian
 # (and Debian's security archive where apt has it): the root reaches the same registry.
@@ -47,16 +48,39 @@ if [[ ! -f $root/.velmora-root-made ]]; then
     echo "Making a Debian $suite root in $root from $mirror"
     rm -rf "$root"
     mkdir -p "$root"
-    debootstrap --variant=minbase "$suite" "$root" "$mirror" >"$root.debootstrap.log" 2>&1 || {
+    # A debootstrap older than the suite has no script named after it (Debian 12's knows no forky);
+    # its sid script makes any release after the last it knows, as it makes unstable.
+    script=()
+    if [[ ! -e /usr/share/debootstrap/scripts/$suite ]]; then
+        script=(/usr/share/debootstrap/scripts/sid)
+        echo "debootstrap has no script for $suite; making it with ${script[0]}"
+    fi
+    debootstrap --variant=minbase "$suite" "$root" "$mirror" "${script[@]}" \
+        >"$root.debootstrap.log" 2>&1 || {
         tail -n 30 "$root.debootstrap.log" >&2
         echo "$0: debootstrap failed; its log is $root.debootstrap.log" >&2
         exit 1
     }
     {
         echo "deb $mirror $suite main"
-        echo "deb $mirror $suite-updates main"
-        [[ -z $security ]] || echo "deb $security $suite-security main"
+        # Unstable has neither an updates nor a security suite.
+        if [[ $suite != sid && $suite != unstable ]]; then
+            echo "deb $mirror $suite-updates main"
+            [[ -z $security ]] || echo "deb $security $suite-security main"
+        fi
     } >"$root/etc/apt/sources.list"
+    # Testing and unstable, by name or as a release newer than debootstrap knows.
+    moving=${#script[@]}
+    [[ $suite != testing && $suite != unstable && $suite != sid ]] || moving=1
+    if ((moving)); then
+        cat >"$root/etc/apt/apt.conf.d/99velmora-valid-until" <<'CONF'
+// The package archive this machine reaches holds a copy of Debian testing and unstable whose Release
+// files are past their Valid-Until date (Debian signs them anew every few hours, each valid for a
+// week; the copy is simply older than that), and apt refuses to read an expired Release. Nothing
+// here is Debian's doing: a root made from Debian's own mirror does not need this.
+Acquire::Check-Valid-Until "false";
+CONF
+    fi
     touch "$root/.velmora-root-made"
 fi
 
