@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The benchmarks: Velmora against the floor clock (the least Qt Widgets clock that draws the same
-# picture) and the peer clocks a user could run instead. Three phases, one after another, so that
+# picture) and the peer clocks a user could run instead. Four phases, one after another, so that
 # nothing else of the harness runs while a figure is taken:
 #
 #   rounds        each candidate alone on a desktop of its own (Xvfb on a free display,
@@ -17,8 +17,8 @@
 #                 instructions per tick under callgrind in each lane (bench/lib/session.sh;
 #                 the report's table of them comes from bench/lib/sessions_report.py).
 #
-# Everything started is stopped by process id. Writes docs/benchmarks.md, its data and its plots,
-# and the sessions' table in docs/benchmarks-sessions.md from docs/benchmarks-sessions.txt.
+# Everything started is stopped by process id. Writes docs/benchmarks.md, with the sessions' table
+# drawn from their data in docs/benchmarks-sessions.txt, the other phases' data and the plots.
 #
 #   bench/run.sh                     # the full run, 36 to 37 minutes; builds what it needs first
 #   bench/run.sh --smoke --out DIR   # a few seconds a phase, into DIR; leaves docs/ alone

@@ -37,7 +37,7 @@ trap cleanup EXIT
 
 start_x_server "$workdir" "$screen" || exit 1
 private_session "$workdir"
-start_window_manager "$workdir"
+start_window_manager "$workdir" || exit 1
 export DESKTOP_XVFB_PID=$xvfb_pid DESKTOP_WM_PID=$wm_pid DESKTOP_SERVER_PID=$xvfb_pid
 
 if [[ -n $dpi ]]; then

@@ -99,7 +99,7 @@ differing_pixels() {
 
 # expect_pixels alike|different WHAT A B [FUZZ]: checks that the pictures A and B differ in no
 # pixel beyond FUZZ, or in at least one, and says how many differ. A failure names WHAT, with the
-# count or, where compare gave none, with what it said.
+# count or, where there is none, with why the pictures could not be compared.
 expect_pixels() {
     local want=$1 what=$2 count
     if ! count=$(differing_pixels "$3" "$4" "${5:-0}"); then

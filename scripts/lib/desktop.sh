@@ -41,7 +41,8 @@ start_x_server() {
 }
 
 # start_window_manager WORKDIR: starts openbox on $DISPLAY, its log in WORKDIR/openbox.log; sets
-# `wm_pid` and returns once it manages windows.
+# `wm_pid` and returns once it manages windows. Fails with the log on standard error when it has
+# not within 10 s.
 start_window_manager() {
     openbox --sm-disable >"$1/openbox.log" 2>&1 &
     # shellcheck disable=SC2034 # the caller's, to stop it
@@ -49,9 +50,13 @@ start_window_manager() {
     # openbox has finished starting once it has published its theme; a window mapped before that
     # can be left unmanaged and unmapped.
     for _ in $(seq 200); do
-        xprop -root _OB_THEME 2>/dev/null | grep -q '= "' && break
+        xprop -root _OB_THEME 2>/dev/null | grep -q '= "' && return 0
         sleep 0.05
     done
+    echo "openbox did not start managing windows within 10 s; its root property _OB_THEME:" \
+        "$(xprop -root _OB_THEME 2>&1)" >&2
+    cat "$1/openbox.log" >&2
+    return 1
 }
 
 # stop_desktop: stops the window manager and the X server started here, whichever are running, by
