@@ -26,7 +26,7 @@
 # Options: --rounds N (3 by default), --out DIR, --note TEXT (a line for the report, e.g. what else
 # ran), --candidates A,B,... (the rounds' candidates instead of the default set), --phases
 # rounds,instructions,repaints,sessions (a subset, e.g. for a one-off measurement; needs --out), and
-# --velmora/--floor/--probe PATH to use executables already built instead of building them.
+# --velmora/--floor/--limit/--probe PATH to use executables already built instead of building them.
 #
 # Exits 3 after writing the report when the run is contaminated: xclock, whose tick costs little
 # CPU on an idle machine, measured more than bench/lib/report.py allows at the default size.
@@ -41,7 +41,7 @@ note=
 chosen=
 all_phases=rounds,instructions,repaints,sessions
 phases=$all_phases
-velmora='' floor='' probe=''
+velmora='' floor='' limit='' probe=''
 while [[ $# -gt 0 ]]; do
     case $1 in
         --smoke) smoke=1; shift ;;
@@ -52,8 +52,9 @@ while [[ $# -gt 0 ]]; do
         --phases) phases=$2; shift 2 ;;
         --velmora) velmora=$2; shift 2 ;;
         --floor) floor=$2; shift 2 ;;
+        --limit) limit=$2; shift 2 ;;
         --probe) probe=$2; shift 2 ;;
-        *) echo "usage: $0 [--smoke] [--rounds N] [--out DIR] [--note TEXT] [--candidates A,B,...] [--phases P,Q,...] [--velmora PATH --floor PATH --probe PATH]" >&2
+        *) echo "usage: $0 [--smoke] [--rounds N] [--out DIR] [--note TEXT] [--candidates A,B,...] [--phases P,Q,...] [--velmora PATH --floor PATH --limit PATH --probe PATH]" >&2
            exit 2 ;;
     esac
 done
@@ -101,24 +102,26 @@ if [[ ${#missing[@]} -gt 0 ]]; then
     exit 1
 fi
 
-if [[ -z $velmora || -z $floor || -z $probe ]]; then
+if [[ -z $velmora || -z $floor || -z $limit || -z $probe ]]; then
     (cd "$source_dir" && cmake --preset dev >/dev/null &&
-        cmake --build --preset dev --target velmora velmora-bench-floor velmora-xprobe >/dev/null)
+        cmake --build --preset dev \
+            --target velmora velmora-bench-floor velmora-bench-limit velmora-xprobe >/dev/null)
     velmora=$source_dir/build/dev/app/velmora
     floor=$source_dir/build/dev/bench/velmora-bench-floor
+    limit=$source_dir/build/dev/bench/velmora-bench-limit
     probe=$source_dir/build/dev/tests/tools/velmora-xprobe
 fi
-for program in "$velmora" "$floor" "$probe"; do
+for program in "$velmora" "$floor" "$limit" "$probe"; do
     [[ -x $program ]] || { echo "$0: $program is not an executable" >&2; exit 1; }
 done
-export BENCH_VELMORA=$velmora BENCH_FLOOR=$floor BENCH_PROBE=$probe
+export BENCH_VELMORA=$velmora BENCH_FLOOR=$floor BENCH_LIMIT=$limit BENCH_PROBE=$probe
 
 # Every round measures these; the peers with nothing to tick are measured in the first round only.
 once=()
 if [[ -n $chosen ]]; then
     IFS=, read -r -a candidates <<<"$chosen"
 else
-    candidates=(velmora floor xclock xclock-big)
+    candidates=(velmora floor limit limit-digit xclock xclock-big)
     command -v gnome-clocks >/dev/null && command -v dbus-run-session >/dev/null &&
         once+=(gnome-clocks)
 fi

@@ -1,6 +1,6 @@
 # shellcheck shell=bash
 # Sourced by the harness's per-desktop scripts: how to start each candidate, and how to start,
-# find and stop it by process id. Needs BENCH_VELMORA, BENCH_FLOOR and BENCH_PROBE.
+# find and stop it by process id. Needs BENCH_VELMORA, BENCH_FLOOR, BENCH_LIMIT and BENCH_PROBE.
 
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/weston.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/weston.sh"
@@ -22,6 +22,11 @@ candidate_command() {
             program=("$BENCH_VELMORA") ink=ff0000
             ;;
         floor) program=("$BENCH_FLOOR") ink=ff0000 title='Floor clock' ;;
+        # The toolkit's limit (bench/limit): a window of the clock's client size whose 8 x 8 child
+        # turns red and back each second; and the same with a child of a digit's size that
+        # blends a red digit drawn once. What any Qt Widgets program pays to show a change.
+        limit) program=("$BENCH_LIMIT") ink=ff0000 title='Toolkit limit' ;;
+        limit-digit) program=("$BENCH_LIMIT" digit) ink=ff0000 title='Toolkit digit limit' ;;
         xclock) program=(xclock -digital -update 1) ink=000000 ;;
         # xclock drawing text of Velmora's maximised size (an em of 768 px) through the X server's
         # RENDER extension: what drawing the same pixels costs without a client-side raster.

@@ -223,9 +223,9 @@ class Figures:
         show = {"ms": ms, "mib": mib}.get(conv) or (lambda v: num(v, conv))
         return f"{show(m)} ({show(lo)}-{show(hi)})"
 
-    def ratio(self, key):
-        """Return Velmora's median over the floor's for KEY."""
-        return quotient(self.get("velmora", key), self.get("floor", key))
+    def ratio(self, key, other="floor"):
+        """Return Velmora's median over OTHER's (the floor's unless named) for KEY."""
+        return quotient(self.get("velmora", key), self.get(other, key))
 
     def span(self, name, key, fmt):
         """Return "min-max" of one figure."""
@@ -518,11 +518,16 @@ def machine():
 RESULTS_INTRO = """\
 Each candidate alone on its desktop; `xclock-big` is `xclock -digital -update 1 -render -face
 'Liberation Sans:pixelsize=768' -strftime '%H:%M:%S'`, text of Velmora's maximised size drawn by
-the X server."""
+the X server. `limit` is the toolkit's limit (`bench/limit`): a white window of the clock's client
+size whose 8 x 8 child turns red and back each second on a precise timer, and nothing else;
+`limit-digit` is the same with a 100 x 100 child that blends one of two red digits drawn once,
+the least that flushing a changed digit of the clock's default size costs."""
 
 
 def results_section(figures, candidates):
-    """Return the table of every figure per candidate, with Velmora over the floor."""
+    """Return the table of every figure per candidate, with Velmora over the floor, and over the
+    toolkit's limit where the run measured it."""
+    over = ["floor"] + (["limit"] if "limit" in candidates else [])
     rows = (
         ("exec to window mapped, ms", "mapped_ms", "%.1f"),
         ("exec to first paint of the time, ms", "painted_ms", "%.1f"),
@@ -542,12 +547,14 @@ def results_section(figures, candidates):
     )
     lines = ["## Results", ""] + prose(RESULTS_INTRO) + [
         "",
-        "| figure |" + "".join(f" {name} |" for name in candidates) + " velmora / floor |",
-        "|---|" + "---|" * len(candidates) + "---|",
+        "| figure |" + "".join(f" {name} |" for name in candidates)
+        + "".join(f" velmora / {other} |" for other in over),
+        "|---|" + "---|" * (len(candidates) + len(over)),
     ]
     for label, key, conv in rows:
         cells = "".join(f" {figures.cell(name, key, conv)} |" for name in candidates)
-        lines.append(f"| {label} |{cells} {figures.ratio(key)} |")
+        ratios = "".join(f" {figures.ratio(key, other)} |" for other in over)
+        lines.append(f"| {label} |{cells}{ratios}")
     lines += ["", "![CPU per tick and wake-ups per candidate](images/benchmarks-cost.png)", ""]
     return lines
 
@@ -719,7 +726,8 @@ HEADER = """\
 What Velmora costs while it runs, beside the floor (the least Qt 6 Widgets clock that draws the
 same picture) and the clocks a user could run instead. Written by `bench/run.sh` on {began}, in
 {minutes} min {seconds} s, {rounds} round(s). Figures are medians over the rounds with the range (min-max)
-in brackets; the last column is Velmora divided by the floor. These are benchmarks, not tests: no
+in brackets; the last columns are Velmora divided by the floor and, where the run measured it, by
+the toolkit's limit. These are benchmarks, not tests: no
 figure fails a build."""
 
 CONTAMINATED_BANNER = """\
