@@ -6,7 +6,7 @@
 #
 #   scripts/in-debian-root.sh [--root ROOT] SUITE COMMAND [ARGUMENT...]
 #   scripts/in-debian-root.sh trixie scripts/test.sh
-#   scripts/in-debian-root.sh forky scripts/test.sh dev
+#   scripts/in-debian-root.sh forky scripts/test.sh dev     # testing, the development build only
 #
 # ROOT defaults to build/debian-SUITE. The mirror is the one apt on this machine uses for Debian
 # (and Debian's security archive where apt has it): the root reaches the same registry.

@@ -61,7 +61,8 @@ check_layout() {
 
 # --- the default window in a 24-hour locale
 start LC_ALL=C
-[[ $(xprop -id "$wid" _NET_WM_NAME) == *"\"$clock_caption\""* ]] || fail "caption"
+caption=$(xprop -id "$wid" _NET_WM_NAME 2>&1)
+[[ $caption == *"\"$clock_caption\""* ]] || fail "caption: xprop says '$caption'"
 # The window carries the icon at every size drawn, each exactly as committed: the 32 x 32 pixel
 # design among them, not scaled from another size.
 icons=$(dirname "${BASH_SOURCE[0]}")/../../resources/icons
