@@ -518,10 +518,12 @@ def machine():
 RESULTS_INTRO = """\
 Each candidate alone on its desktop; `xclock-big` is `xclock -digital -update 1 -render -face
 'Liberation Sans:pixelsize=768' -strftime '%H:%M:%S'`, text of Velmora's maximised size drawn by
-the X server. `limit` is the toolkit's limit (`bench/limit`): a white window of the clock's client
-size whose 8 x 8 child turns red and back each second on a precise timer, and nothing else;
-`limit-digit` is the same with a 100 x 100 child that blends one of two red digits drawn once,
-the least that flushing a changed digit of the clock's default size costs."""
+the X server."""
+
+LIMIT_INTRO = """`limit` is the toolkit's limit (`bench/limit`): a white window of the clock's client size whose
+8 x 8 child turns red and back each second on a precise timer, and nothing else; `limit-digit` is
+the same with a 100 x 100 child that blends one of two red digits drawn once, the least that
+flushing a changed digit of the clock's default size costs."""
 
 
 def results_section(figures, candidates):
@@ -545,7 +547,8 @@ def results_section(figures, candidates):
         ("maximised / default, both", "scale", "%.2f"),
         ("maximised client width, px", "max_width", "%.0f"),
     )
-    lines = ["## Results", ""] + prose(RESULTS_INTRO) + [
+    intro = prose(RESULTS_INTRO) + (prose(LIMIT_INTRO) if "limit" in candidates else [])
+    lines = ["## Results", ""] + intro + [
         "",
         "| figure |" + "".join(f" {name} |" for name in candidates)
         + "".join(f" velmora / {other} |" for other in over),
