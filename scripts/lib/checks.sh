@@ -51,9 +51,9 @@ close_clock() {
 # for a count.
 #
 # The count is taken from the pictures' bytes, not from compare's metric, which is not the same
-# from one ImageMagick to the next: 6 counts pixels; 7.1 prints "0 (0)" for alike pictures, counts
-# a pixel with two of three channels changed as 0.67, and once said "0 (0)" for two palette PNGs a
-# pixel apart.
+# from one ImageMagick to the next: 6 counts pixels; 7.1.2 prints "0 (0)" for alike pictures and
+# counts a pixel with two of three channels changed as 0.67; 7.1.1 and 7.1.2 both count nothing
+# where the first picture is stored in grey and the second differs from it only in colour.
 differing_pixels() {
     local a=$1 b=$2 fuzz=${3:-0} dir size_a size_b said status=0
     fuzz=${fuzz%\%}

@@ -28,7 +28,10 @@ case_() {
     fi
 }
 case_ "alike pictures" white.png white.png 0 0
-case_ "one changed pixel" white.png one-red.png 0 1
+# ImageMagick stores the white picture in grey, and 7.1's compare then reads only grey and
+# counts nothing.
+case_ "one pixel changed to a colour in a picture stored in grey" white.png one-red.png 0 1
+case_ "one pixel changed, the coloured picture first" one-red.png white.png 0 1
 case_ "one pixel a shade off, no fuzz" white.png one-shade.png 0 1
 case_ "one pixel a shade off, within the fuzz" white.png one-shade.png 1% 0
 case_ "a picture missing" white.png missing.png 0 error
