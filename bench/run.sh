@@ -235,10 +235,9 @@ fi
 # failed lane's status, errors, output and the logs in its work directory are printed, and kept in
 # OUT/failed-LABEL-LANE-NAME, since the run's own work directory goes when it ends.
 lanes_side_by_side() {
-    local label=$1 limit=$2 lane name i status run args arg failed=()
+    local label=$1 limit=$2 lane name i status run args arg failed=() job_names=()
     shift 2
     job_pids=()
-    local job_names=()
     for lane in "${session_lanes[@]}"; do
         for name in velmora floor; do
             args=()
@@ -266,8 +265,8 @@ lanes_side_by_side() {
         mkdir -p "$out/failed-$name"
         cp -r "$work/$name.txt" "$work/$name.err" "$out/failed-$name/"
         [[ ! -d $work/$name ]] || cp -r "$work/$name" "$out/failed-$name/work"
-        for file in "$work/$name.err" "$work/$name.txt" \
-            $(find "$work/$name" -maxdepth 1 -type f \( -name '*.err' -o -name '*.log' -o -name '*.out' \) 2>/dev/null); do
+        for file in "$work/$name.err" "$work/$name.txt" "$work/$name"/*.err "$work/$name"/*.log \
+            "$work/$name"/*.out; do
             [[ -s $file ]] || continue
             echo "--- ${file#"$work/"} (its last 40 lines):" >&2
             tail -n 40 "$file" >&2

@@ -74,10 +74,10 @@ if [[ ! -f $root/.velmora-root-made ]]; then
     [[ $suite != testing && $suite != unstable && $suite != sid ]] || moving=1
     if ((moving)); then
         cat >"$root/etc/apt/apt.conf.d/99velmora-valid-until" <<'CONF'
-// The package archive this machine reaches holds a copy of Debian testing and unstable whose Release
-// files are past their Valid-Until date (Debian signs them anew every few hours, each valid for a
-// week; the copy is simply older than that), and apt refuses to read an expired Release. Nothing
-// here is Debian's doing: a root made from Debian's own mirror does not need this.
+// The package archive this machine reaches holds a copy of Debian testing and unstable whose
+// Release files are past their Valid-Until date (Debian signs them anew every few hours, each valid
+// for a week; the copy is simply older than that), and apt refuses to read an expired Release.
+// Nothing here is Debian's doing: a root made from Debian's own mirror does not need this.
 Acquire::Check-Valid-Until "false";
 CONF
     fi

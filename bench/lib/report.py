@@ -520,7 +520,8 @@ Each candidate alone on its desktop; `xclock-big` is `xclock -digital -update 1 
 'Liberation Sans:pixelsize=768' -strftime '%H:%M:%S'`, text of Velmora's maximised size drawn by
 the X server."""
 
-LIMIT_INTRO = """`limit` is the toolkit's limit (`bench/limit`): a white window of the clock's client size whose
+LIMIT_INTRO = """\
+`limit` is the toolkit's limit (`bench/limit`): a white window of the clock's client size whose
 8 x 8 child turns red and back each second on a precise timer, and nothing else; `limit-digit` is
 the same with a 100 x 100 child that blends one of two red digits drawn once, the least that
 flushing a changed digit of the clock's default size costs."""

@@ -46,7 +46,8 @@ LINE = re.compile(
     r"^\[\s*(?:(?P<ms>\d+)\.(?P<ms_fraction>\d{3})"
     r"|(?P<h>\d{2}):(?P<m>\d{2}):(?P<s>\d{2})\.(?P<us>\d{6}))\]"
     r"\s+(?:\{[^}]*\}\s+)?(?P<direction>->\s+|discarded\s+)?"
-    r"(?P<interface>[A-Za-z_0-9]+)[@#](?P<id>\d+)\.(?P<message>[A-Za-z_0-9]+)\((?P<arguments>.*)\)\s*$"
+    r"(?P<interface>[A-Za-z_0-9]+)[@#](?P<id>\d+)\.(?P<message>[A-Za-z_0-9]+)"
+    r"\((?P<arguments>.*)\)\s*$"
 )
 
 

@@ -30,36 +30,35 @@ constexpr QSize kWindowSize(662, 598);
 constexpr QRect kDigitRect(420, 205, 100, 100);
 constexpr QRect kSquareRect(420, 205, 8, 8);
 
-class Square final : public QWidget {
+// A child that paints all of itself, in one of two states, and asks for a repaint at each turn.
+class Turning : public QWidget {
 public:
-    explicit Square(QWidget* parent) : QWidget(parent) {
+    Turning(QWidget* parent, const QRect& geometry) : QWidget(parent) {
         setAttribute(Qt::WA_OpaquePaintEvent);
-        setGeometry(kSquareRect);
-    }
-    void turn() {
-        on_ = !on_;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent* /*event*/) override {
-        QPainter(this).fillRect(rect(), on_ ? QColor(255, 0, 0) : QColor(255, 255, 255));
-    }
-
-private:
-    bool on_ = false;
-};
-
-class Digit final : public QWidget {
-public:
-    explicit Digit(QWidget* parent) : QWidget(parent) {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setGeometry(kDigitRect);
+        setGeometry(geometry);
     }
     void turn() {
         shown_ = 1 - shown_;
         update();
     }
+
+protected:
+    int shown_ = 0;
+};
+
+class Square final : public Turning {
+public:
+    explicit Square(QWidget* parent) : Turning(parent, kSquareRect) {}
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override {
+        QPainter(this).fillRect(rect(), shown_ == 1 ? QColor(255, 0, 0) : QColor(255, 255, 255));
+    }
+};
+
+class Digit final : public Turning {
+public:
+    explicit Digit(QWidget* parent) : Turning(parent, kDigitRect) {}
 
 protected:
     void paintEvent(QPaintEvent* /*event*/) override {
@@ -92,7 +91,6 @@ private:
     }
 
     std::array<QImage, 2> digits_;
-    int shown_ = 0;
 };
 
 }  // namespace
@@ -113,15 +111,10 @@ int main(int argc, char* argv[]) {
     window.setAutoFillBackground(true);
     window.resize(kWindowSize);
 
+    Turning* child = digit ? static_cast<Turning*>(new Digit(&window)) : new Square(&window);
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
-    if (digit) {
-        auto* child = new Digit(&window);
-        QObject::connect(&timer, &QTimer::timeout, child, &Digit::turn);
-    } else {
-        auto* child = new Square(&window);
-        QObject::connect(&timer, &QTimer::timeout, child, &Square::turn);
-    }
+    QObject::connect(&timer, &QTimer::timeout, child, &Turning::turn);
     timer.start(1000);
     window.show();
     return QApplication::exec();

@@ -16,13 +16,15 @@ weston_headless_options() {
     elif grep -q 'headless-backend\.so' <<<"$help"; then
         backend=--backend=headless-backend.so
     fi
-    if grep -q -- '--renderer=' <<<"$help" && grep -qE '^[[:space:]]+pixman[[:space:]]' <<<"$help"; then
+    if grep -q -- '--renderer=' <<<"$help" &&
+        grep -qE '^[[:space:]]+pixman[[:space:]]' <<<"$help"; then
         renderer=--renderer=pixman
     elif grep -q -- '--use-pixman' <<<"$help"; then
         renderer=--use-pixman
     fi
     if [[ -z ${backend:-} || -z ${renderer:-} ]]; then
-        echo "weston's --help names no headless backend or pixman renderer: $(head -c 600 <<<"$help")"
+        echo "weston's --help names no headless backend or pixman renderer:" \
+            "$(head -c 600 <<<"$help")"
         return 1
     fi
     echo "$backend $renderer"

@@ -44,7 +44,8 @@ expect_case() {
     expect_pixels "$want" "$name" "$work/$a" "$work/$b" 2>/dev/null >/dev/null
     local failed=$((failures - before))
     failures=$before
-    ((failed == fails)) || fail "$name: expect_pixels $want reported $failed failure(s), expected $fails"
+    ((failed == fails)) ||
+        fail "$name: expect_pixels $want reported $failed failure(s), expected $fails"
 }
 expect_case "alike, asked alike" alike white.png white.png 0
 expect_case "different, asked alike" alike white.png one-red.png 1
