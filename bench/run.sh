@@ -6,12 +6,13 @@
 #   rounds        each candidate alone on a desktop of its own (Xvfb on a free display,
 #                 3840 x 2160, and openbox), in an order that turns from round to round: start-up,
 #                 memory, CPU and wake-ups at the default size and maximised;
-#   instructions  Velmora's and the floor's instructions per tick under callgrind at both sizes
-#                 (counts that do not depend on the load, so the two run side by side);
+#   instructions  the Qt programs' instructions per tick under callgrind at both sizes: Velmora,
+#                 the floor and the toolkit's two limits (counts that do not depend on the load,
+#                 so the four run side by side);
 #   repaints      Velmora, the floor and xclock one after another, each alone: when each repaint
 #                 reaches the X server, against the wall clock's second;
-#   sessions      Velmora and the floor where users run them: X11 and native Wayland (headless
-#                 weston), at a scale of 1 and then of 2, the four lanes of a scale side by side
+#   sessions      the four Qt programs where users run them: X11 and native Wayland (headless
+#                 weston), at a scale of 1 and then of 2, the eight lanes of a scale side by side
 #                 so that they share the machine's noise: CPU of client and server, wake-ups by
 #                 thread, on Wayland the protocol's events, damage and the repaint's phase, then
 #                 instructions per tick under callgrind in each lane (bench/lib/session.sh;
@@ -126,7 +127,20 @@ else
         once+=(gnome-clocks)
 fi
 
+# The Qt programs, which the instructions and sessions phases measure side by side; a session's
+# lanes (X11 and Wayland, each with every one of them) start two seconds apart.
+qt_programs=(velmora floor limit limit-digit)
+stagger=$((2 * 2 * ${#qt_programs[@]}))
+
 mkdir -p "$out"
+# Where the run ran, for the report that sets runs on two releases side by side.
+qt_version=$(dpkg-query -W -f '${source:Upstream-Version}\n' libqt6core6t64 libqt6core6 2>/dev/null |
+    grep -m 1 . | sed 's/+.*//') || true
+[[ -n $qt_version ]] || { echo "$0: dpkg knows no Qt core library here" >&2; exit 1; }
+{
+    echo "system $(. /etc/os-release && echo "$PRETTY_NAME")"
+    echo "qt $qt_version"
+} >"$out/benchmarks-release.txt"
 # The earlier layout's tick files, which no report refers to any more.
 rm -f "$out"/benchmarks-ticks-*.txt "$out/images/benchmarks-ticks.png"
 work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-bench.XXXXXX")
@@ -153,7 +167,7 @@ has_phase instructions && expected=$((expected + 20 + 2 * (instruction_ticks + 5
 has_phase repaints && expected=$((expected + 3 * (repaint_seconds + 8)))
 # sessions: two scales, each its lanes' start (staggered), settling, the measured span, the
 # traced one, then callgrind at the default size.
-has_phase sessions && expected=$((expected + 2 * (8 + session_settle + session_seconds + 3 +
+has_phase sessions && expected=$((expected + 2 * (stagger + session_settle + session_seconds + 3 +
     trace_settle + trace_seconds + 5) + 2 * (20 + instruction_ticks + 5 + align_wait)))
 echo "phases: $phases; candidates: ${candidates[*]} ${once[*]}; $rounds round(s);" \
     "about $((expected / 60)) min $((expected % 60)) s; results in $out"
@@ -196,9 +210,9 @@ if has_phase rounds; then
 fi
 
 if has_phase instructions; then
-    echo "instructions per tick under callgrind: velmora, floor"
+    echo "instructions per tick under callgrind: ${qt_programs[*]}"
     job_pids=()
-    for name in velmora floor; do
+    for name in "${qt_programs[@]}"; do
         # shellcheck disable=SC2086 # instruction_align is one word or none
         (on_desktop "$work/instructions-$name.txt" $((300 + 10 * instruction_ticks)) \
             "$bench_dir/lib/instructions.sh" "$name" "$work/instructions-$name" \
@@ -211,7 +225,7 @@ if has_phase instructions; then
     for p in "${job_pids[@]}"; do wait "$p" || status=1; done
     job_pids=()
     ((status == 0)) || { echo "$0: the callgrind phase failed" >&2; exit 1; }
-    for name in velmora floor; do
+    for name in "${qt_programs[@]}"; do
         awk -v n="$name" '{print n, $1, $2}' "$work/instructions-$name.txt"
     done >"$out/benchmarks-instructions.txt"
 fi
@@ -228,8 +242,8 @@ if has_phase repaints; then
 fi
 
 # lanes_side_by_side LABEL LIMIT COMMAND-TEMPLATE...: runs every lane of the current scale (in
-# session_lanes; bench/lib/lane.sh starts each lane's display server) with each of
-# Velmora and the floor at once, two seconds apart (two X servers started at the same instant can
+# session_lanes; bench/lib/lane.sh starts each lane's display server) with each of the Qt
+# programs at once, two seconds apart (two X servers started at the same instant can
 # pick the same free display), COMMAND-TEMPLATE with @NAME@ and @WORK@ filled in; the output of
 # each in $work/LABEL-LANE-NAME.txt; LIMIT seconds at most. Fails loudly when any lane fails: each
 # failed lane's status, errors, output and the logs in its work directory are printed, and kept in
@@ -239,7 +253,7 @@ lanes_side_by_side() {
     shift 2
     job_pids=()
     for lane in "${session_lanes[@]}"; do
-        for name in velmora floor; do
+        for name in "${qt_programs[@]}"; do
             args=()
             for arg in "$@"; do
                 arg=${arg//@NAME@/$name}
@@ -282,14 +296,14 @@ if has_phase sessions; then
     : >"$sessions"
     for scale in 1 2; do
         session_lanes=("x11-$scale" "wayland-$scale")
-        echo "sessions at scale $scale: velmora and floor on X11 and Wayland, side by side"
-        measure_at=$(($(date +%s) + 8 + session_settle))
+        echo "sessions at scale $scale: ${qt_programs[*]} on X11 and Wayland, side by side"
+        measure_at=$(($(date +%s) + stagger + session_settle))
         trace_at=$((measure_at + session_seconds + 3 + trace_settle))
         lanes_side_by_side session $((trace_at + trace_seconds - $(date +%s) + 120)) \
             "$bench_dir/lib/session.sh" @NAME@ @WORK@ "$scale" "$measure_at" "$session_seconds" \
             "$trace_at" "$trace_seconds"
         for lane in "${session_lanes[@]}"; do
-            for name in velmora floor; do
+            for name in "${qt_programs[@]}"; do
                 awk -v l="$lane" -v n="$name" '{print l, n, $1, $2}' \
                     "$work/session-$lane-$name.txt" >>"$sessions"
             done
@@ -305,7 +319,7 @@ if has_phase sessions; then
         lanes_side_by_side callgrind $((300 + 10 * instruction_ticks)) \
             "$bench_dir/lib/instructions.sh" @NAME@ @WORK@ "$instruction_ticks" $instruction_align
         for lane in "${session_lanes[@]}"; do
-            for name in velmora floor; do
+            for name in "${qt_programs[@]}"; do
                 awk -v l="$lane" -v n="$name" '
                     $1 == "instructions_default" { i = $2 } $1 == "ticks_default" { t = $2 }
                     $1 == "shown_default" { s = $2 }

@@ -30,6 +30,7 @@ import tempfile
 import zlib
 from pathlib import Path
 
+import releases_report
 import sessions_report
 from judging import ReportError, nearest_rank, verdict
 
@@ -48,6 +49,13 @@ WAKE_MARGIN = 1.02
 SCALE_LIMIT = 1.3
 XCLOCK_LIMIT = 2
 XCLOCK_BIG_LIMIT = 1
+# Against the toolkit's limits, in the same round: the client's CPU at most 1.3 x the limit's and
+# 0.4 x the floor's, the X server's no dearer than for the digit limit, wake-ups no more than the
+# limit's.
+CLIENT_OVER_LIMIT = 1.3
+CLIENT_OVER_FLOOR = 0.4
+SERVER_OVER_DIGIT = 1
+WAKE_OVER_LIMIT = 1
 MEMORY_MARGIN = 1.05
 START_MARGIN = 1.1
 DRIFT_LIMIT_MS = 3
@@ -174,6 +182,14 @@ def derived_rows(rows):
         "xclock_default": ("velmora cpu_total_default", "xclock cpu_total_default"),
         "big_max": ("velmora cpu_total_max", "xclock-big cpu_total_max"),
     }
+    for size in ("default", "max"):
+        ratios |= {
+            f"limit_client_{size}": (f"velmora cpu_client_{size}", f"limit cpu_client_{size}"),
+            f"floor_client_{size}": (f"velmora cpu_client_{size}", f"floor cpu_client_{size}"),
+            f"digit_server_{size}": (f"velmora cpu_server_{size}",
+                                     f"limit-digit cpu_server_{size}"),
+            f"limit_wake_{size}": (f"velmora wakeups_{size}", f"limit wakeups_{size}"),
+        }
     for rnd in dict.fromkeys(r for r, _, _, _ in rows + totals + scales):
         for goal, (over, under) in ratios.items():
             x = figures.get((rnd, *over.split()))
@@ -584,10 +600,14 @@ def instructions_section(now, before, before_note):
         floor_default=first("floor", "shown_default"), floor_max=first("floor", "shown_max"))
     if before_note:
         lines.append(f'"Before" is {before_note}.')
+    # The toolkit's limits, where the run counted them.
+    limits = [name for name in ("limit", "limit-digit") if any(n == name for n, _, _ in now)]
     lines += [
         "",
-        "| size | Velmora before | Velmora now | floor before | floor now | Velmora / floor now |",
-        "|---|---|---|---|---|---|",
+        "| size | Velmora before | Velmora now | floor before | floor now | Velmora / floor now |"
+        + "".join(f" {name} now |" for name in limits)
+        + (" Velmora / limit now |" if "limit" in limits else ""),
+        "|---|---|---|---|---|---|" + "---|" * (len(limits) + ("limit" in limits)),
     ]
     for size in ("default", "max"):
         label = "default size"
@@ -597,8 +617,11 @@ def instructions_section(now, before, before_note):
             label = f"maximised, {(width or [''])[-1]} x {(height or [''])[-1]}"
         vb, vn = per_tick(before, "velmora", size), per_tick(now, "velmora", size)
         fb, fn = per_tick(before, "floor", size), per_tick(now, "floor", size)
+        cells = "".join(f" {millions(per_tick(now, name, size))} |" for name in limits)
+        if "limit" in limits:
+            cells += f" {quotient(vn, per_tick(now, 'limit', size))} |"
         lines.append(f"| {label} | {millions(vb)} | {millions(vn)} | {millions(fb)} |"
-                     f" {millions(fn)} | {quotient(vn, fn)} |")
+                     f" {millions(fn)} | {quotient(vn, fn)} |{cells}")
     scale = quotient(per_tick(now, "velmora", "max"), per_tick(now, "velmora", "default"))
     if before is not None:
         before_scale = quotient(per_tick(before, "velmora", "max"),
@@ -712,6 +735,7 @@ def goals_section(figures, velmora_intervals):
          f"none (within {DRIFT_LIMIT_MS:g} ms)",
          verdict(None if drift is None else abs(float(drift)), DRIFT_LIMIT_MS)),
     ]
+    rows += limit_goal_rows(figures)
     lines = ["## Goals", ""] + prose(GOALS_INTRO) + [
         "",
         "| goal | Velmora | target | |",
@@ -721,6 +745,36 @@ def goals_section(figures, velmora_intervals):
               for label, value, target, judged in rows]
     lines.append("")
     return lines
+
+
+def limit_goal_rows(figures):
+    """Return the goals against the toolkit's limits, at both sizes, where the run measured them:
+    each as (goal, Velmora's figures and the ratio, target, verdict)."""
+    goal = functools.partial(figures.get, "goal")
+    rows = []
+    for size, label in (("default", "default size"), ("max", "maximised")):
+        for key, words, other, figure, fmt, limit in (
+            ("limit_client", "CPU per tick, client, against the limit", "limit",
+             f"cpu_client_{size}", "ms", CLIENT_OVER_LIMIT),
+            ("floor_client", "CPU per tick, client, against the floor", "floor",
+             f"cpu_client_{size}", "ms", CLIENT_OVER_FLOOR),
+            ("digit_server", "CPU per tick, X server, against the digit limit", "limit-digit",
+             f"cpu_server_{size}", "ms", SERVER_OVER_DIGIT),
+            ("limit_wake", "wake-ups against the limit", "limit", f"wakeups_{size}", "%.2f",
+             WAKE_OVER_LIMIT),
+        ):
+            ratio = goal(f"{key}_{size}")
+            if ratio is None:
+                continue
+            show = ms if fmt == "ms" else (lambda v, f=fmt: num(v, f))
+            unit = " ms" if fmt == "ms" else "/s"
+            rows.append((
+                f"{words}, {label}",
+                f"{show(figures.get('velmora', figure))}{unit},"
+                f" {other} {show(figures.get(other, figure))}{unit}:"
+                f" {num(ratio, '%.2f')} x ({figures.span('goal', f'{key}_{size}', '%.2f')})",
+                f"<= {limit:g} x", verdict(ratio, limit)))
+    return rows
 
 
 # The header's lines: tests/docs/benchmarks-report.sh reads when the run began, how long it took
@@ -743,11 +797,130 @@ SMOKE_NOTE = """\
 **Smoke run**: a few seconds per phase, only to show that the harness works; the figures mean nothing."""
 
 
+class Run:
+    """One run's data, read from its directory: the rounds' figures, the instruction counts, the
+    repaints and the sessions, each empty or None where its phase did not run."""
+
+    def __init__(self, out):
+        self.rows = read_results(out / "benchmarks-results.txt")
+        now_path = out / "benchmarks-instructions.txt"
+        self.now = read_pairs(now_path) if has_data(now_path) else None
+        self.repaints = {}
+        for name, _ in REPAINT_CLOCKS:
+            path = out / f"benchmarks-repaints-{name}.txt"
+            if has_data(path):
+                self.repaints[name] = repaint_times(path)
+        self.phases = {name: phase_stats(times) for name, times in self.repaints.items()}
+        self.intervals = {name: interval_stats(times) for name, times in self.repaints.items()}
+        self.candidates = list(dict.fromkeys(name for _, name, _, _ in self.rows))
+        self.figures = Figures(medians(self.rows + derived_rows(self.rows)))
+        sessions_path = out / "benchmarks-sessions.txt"
+        self.sessions = sessions_report.read(sessions_path) if has_data(sessions_path) else None
+        release_path = out / "benchmarks-release.txt"
+        self.release = (releases_report.read_release(release_path) if release_path.exists()
+                        else None)
+
+
+# The programs whose figures the releases' section compares, as it names them.
+RELEASE_PROGRAMS = (("velmora", "Velmora"), ("floor", "the floor"), ("limit", "the limit"),
+                    ("limit-digit", "the digit limit"), ("xclock", "xclock"))
+
+
+def release_rows(runs):
+    """Return the figures that the releases' section compares, each with its value per run."""
+    def each(value):
+        return [value(run) for run in runs]
+
+    def rounds(name, key, fmt="%.0f"):
+        return each(lambda run: (None if run.figures.get(name, key) is None
+                                 else num(run.figures.get(name, key), fmt)))
+
+    rows = []
+    for size, label in (("default", "default size"), ("max", "maximised")):
+        for name, words in RELEASE_PROGRAMS:
+            for side in ("client", "server"):
+                rows.append((f"X11 alone, {label}: {words}'s {side}, µs per tick",
+                             rounds(name, f"cpu_{side}_{size}")))
+        rows.append((f"X11 alone, {label}: Velmora's wake-ups/s",
+                     rounds("velmora", f"wakeups_{size}", "%.2f")))
+        for key, words in (("limit_client", "Velmora's client / the limit's"),
+                           ("floor_client", "Velmora's client / the floor's"),
+                           ("digit_server", "Velmora's server / the digit limit's")):
+            rows.append((f"X11 alone, {label}: {words}", rounds("goal", f"{key}_{size}", "%.2f")))
+    rows += [
+        ("Velmora's Pss, KiB", rounds("velmora", "pss_kb")),
+        ("Velmora's exec to first paint, ms", rounds("velmora", "painted_ms")),
+    ]
+    for name, words in RELEASE_PROGRAMS[:4]:
+        for size in ("default", "max"):
+            rows.append((f"instructions per tick, {words}, {size} size",
+                         each(lambda run, n=name, s=size: per_tick(run.now, n, s))))
+    for name, _ in REPAINT_CLOCKS:
+        rows.append((f"{name}'s new second after the wall clock's, median, ms",
+                     each(lambda run, n=name: run.phases.get(n, [None])[0])))
+    for lane, title in sessions_report.LANES:
+        def lane_figure(key, name, other=None, lane=lane):
+            def value(run):
+                if run.sessions is None:
+                    return None
+                number = (sessions_report.figure(run.sessions, lane, name, key) if other is None
+                          else sessions_report.over(run.sessions, lane, name, key, other))
+                return None if number is None else "%.2f" % number if other else "%.0f" % number
+            return each(value)
+        rows += [
+            (f"{title}: Velmora's client, µs/s", lane_figure("cpu_client", "velmora")),
+            (f"{title}: the limit's client, µs/s", lane_figure("cpu_client", "limit")),
+            (f"{title}: Velmora's server, µs/s", lane_figure("cpu_server", "velmora")),
+            (f"{title}: Velmora's client / the limit's",
+             lane_figure("cpu_client", "velmora", "limit")),
+            (f"{title}: Velmora's server / the digit limit's",
+             lane_figure("cpu_server", "velmora", "limit-digit")),
+        ]
+    return rows
+
+
+def release_goals(runs):
+    """Return the goals that the releases' section judges, each with its ratio per run."""
+    goals = []
+    for size, label in (("default", "default size"), ("max", "maximised")):
+        for key, words, limit in (
+                ("limit_client", "client / limit", CLIENT_OVER_LIMIT),
+                ("floor_client", "client / floor", CLIENT_OVER_FLOOR),
+                ("digit_server", "server / digit limit", SERVER_OVER_DIGIT),
+                ("limit_wake", "wake-ups / limit's", WAKE_OVER_LIMIT)):
+            goals.append((f"X11 alone, {label}: {words}", limit,
+                          [run.figures.get("goal", f"{key}_{size}") for run in runs]))
+    goals.append(("X11 alone: maximised / default size", SCALE_LIMIT,
+                  [run.figures.get("goal", "scale") for run in runs]))
+    for lane, title in sessions_report.LANES:
+        for key, other, words, limit in (
+                ("cpu_client", "limit", "client / limit", CLIENT_OVER_LIMIT),
+                ("cpu_server", "limit-digit", "server / digit limit", SERVER_OVER_DIGIT),
+                ("wakeups", "limit", "wake-ups / limit's", WAKE_OVER_LIMIT)):
+            goals.append((f"{title}: {words}", limit, [
+                None if run.sessions is None
+                else sessions_report.over(run.sessions, lane, "velmora", key, other)
+                for run in runs]))
+    return goals
+
+
+def releases_section(out, run):
+    """Return the section that sets this run beside the runs on other releases kept in
+    OUT/releases/, earliest release first, or nothing where there are none."""
+    others = [Run(path.parent) for path in sorted(out.glob("releases/*/benchmarks-release.txt"))]
+    if not others:
+        return []
+    if run.release is None:
+        raise ReportError(f"{out}: runs of other releases in releases/, but no"
+                          " benchmarks-release.txt saying where this one ran")
+    runs = [run] + others
+    return releases_report.section([r.release for r in runs], release_rows(runs),
+                                   release_goals(runs))
+
+
 def write_report(out, began, seconds, rounds, smoke, note, contaminated):
     """Write OUT/benchmarks.md and the plots of the sections that have data."""
-    rows = read_results(out / "benchmarks-results.txt")
-    now_path = out / "benchmarks-instructions.txt"
-    now = read_pairs(now_path) if has_data(now_path) else None
+    run = Run(out)
     # The same count of an earlier build, whose first comment says which build it was.
     before_path = BENCH_DIR / "instructions-before.txt"
     before, before_note = None, ""
@@ -756,25 +929,15 @@ def write_report(out, began, seconds, rounds, smoke, note, contaminated):
         comments = [line[2:] for line in before_path.read_text(encoding="utf-8").splitlines()
                     if line.startswith("# ")]
         before_note = comments[0] if comments else ""
-    repaints = {}
-    for name, _ in REPAINT_CLOCKS:
-        path = out / f"benchmarks-repaints-{name}.txt"
-        if has_data(path):
-            repaints[name] = repaint_times(path)
-    phases = {name: phase_stats(times) for name, times in repaints.items()}
-    intervals = {name: interval_stats(times) for name, times in repaints.items()}
-
-    candidates = list(dict.fromkeys(name for _, name, _, _ in rows))
-    figures = Figures(medians(rows + derived_rows(rows)))
     images = out / "images"
     images.mkdir(parents=True, exist_ok=True)
     with tempfile.TemporaryDirectory(prefix="velmora-report.") as tmp:
-        if candidates:
-            plot_cost(figures, candidates, images, Path(tmp))
-        if repaints:
-            plot_repaints(repaints, images, Path(tmp))
-        if now is not None:
-            plot_instructions(now, before, images, Path(tmp))
+        if run.candidates:
+            plot_cost(run.figures, run.candidates, images, Path(tmp))
+        if run.repaints:
+            plot_repaints(run.repaints, images, Path(tmp))
+        if run.now is not None:
+            plot_instructions(run.now, before, images, Path(tmp))
 
     lines = ["# Benchmarks", ""]
     if contaminated:
@@ -787,17 +950,16 @@ def write_report(out, began, seconds, rounds, smoke, note, contaminated):
     if note:
         lines += ["", note]
     lines += ["", "## Machine", ""] + machine() + [""]
-    if candidates:
-        lines += results_section(figures, candidates)
-    if now is not None:
-        lines += instructions_section(now, before, before_note)
-    if repaints:
-        lines += repaints_section(phases, intervals)
-    lines += goals_section(figures, intervals.get("velmora"))
-    sessions_path = out / "benchmarks-sessions.txt"
-    if has_data(sessions_path):
-        sessions = sessions_report.read(sessions_path)
-        lines += sessions_report.table(sessions) + sessions_report.goals(sessions) + [""]
+    if run.candidates:
+        lines += results_section(run.figures, run.candidates)
+    if run.now is not None:
+        lines += instructions_section(run.now, before, before_note)
+    if run.repaints:
+        lines += repaints_section(run.phases, run.intervals)
+    lines += goals_section(run.figures, run.intervals.get("velmora"))
+    if run.sessions is not None:
+        lines += sessions_report.table(run.sessions) + sessions_report.goals(run.sessions) + [""]
+    lines += releases_section(out, run)
     text = "\n".join(lines) + "\n"
     text += (BENCH_DIR / "findings.md").read_text(encoding="utf-8") + "\n"
     text += (BENCH_DIR / "method.md").read_text(encoding="utf-8")

@@ -4,8 +4,8 @@
     sessions_report.py DATA
 
 DATA holds "lane candidate key value" lines (bench/run.sh writes docs/benchmarks-sessions.txt):
-lanes x11-1, x11-2, wayland-1 and wayland-2 (the session and its scale), candidates velmora and
-the floor; CPU in microseconds per second (one tick a second), wake-ups per second, "trace_"
+lanes x11-1, x11-2, wayland-1 and wayland-2 (the session and its scale), candidates velmora, the
+floor and the toolkit's two limits (limit and limit-digit); CPU in microseconds per second (one tick a second), wake-ups per second, "trace_"
 figures from the Wayland lanes' protocol log (bench/lib/wayland_trace.py), instructions per tick
 from callgrind. Only the standard library, so that it can be folded into the main report.
 """
@@ -18,6 +18,10 @@ from judging import ReportError, verdict
 # The goals, each threshold defined here once.
 WAYLAND_OVER_X11_MAX = 1.2  # client + compositor on Wayland, against client + X server on X11
 OVER_FLOOR_MAX = 0.4  # Velmora's client + server against the floor's, every session and scale
+CLIENT_OVER_LIMIT_MAX = 1.3  # Velmora's client against the toolkit's limit's, every session and scale
+CLIENT_OVER_FLOOR_MAX = 0.4  # Velmora's client against the floor's, on X11
+SERVER_OVER_DIGIT_MAX = 1.0  # Velmora's server against the digit limit's, every session and scale
+WAKEUPS_OVER_LIMIT_MAX = 1.0  # Velmora's wake-ups against the limit's, every session and scale
 WAYLAND_WAKEUPS_MAX = 5.0  # Velmora's wake-ups a second on Wayland, all threads
 COMPOSITOR_OVER_FLOOR_MAX = 1.0  # the compositor's CPU for Velmora against that for the floor
 DAMAGE_OVER_FLOOR_MAX = 0.25  # damage area per tick against the floor's (which is the label's)
@@ -29,7 +33,7 @@ LANES = [
     ("wayland-1", "Wayland, scale 1"),
     ("wayland-2", "Wayland, scale 2"),
 ]
-CANDIDATES = ["velmora", "floor"]
+CANDIDATES = ["velmora", "floor", "limit", "limit-digit"]
 # Events a Qt client receives per tick on Wayland, in the words of the table.
 EVENTS = [
     ("wl_callback.done", "frame callback"),
@@ -70,6 +74,11 @@ def ratio(a, b):
     return None if a is None or b is None or b == 0 else a / b
 
 
+def over(data, lane, candidate, key, other):
+    """CANDIDATE's KEY over OTHER's in the same LANE, or None where either is missing."""
+    return ratio(figure(data, lane, candidate, key), figure(data, lane, other, key))
+
+
 def fmt(value, form="{:.0f}"):
     return "-" if value is None else form.format(value)
 
@@ -90,14 +99,16 @@ def table(data):
         "## X11 and Wayland at scale 1 and 2",
         "",
         "One tick a second, so each figure per second is one per tick. CPU in µs per tick of all"
-        " the client's threads and of its X server or compositor; the ratio is to the floor's"
-        " total in the same session. Wake-ups are voluntary context switches, per thread. The"
+        " the client's threads and of its X server or compositor; the ratios are to the other"
+        " programs of the same session: the total to the floor's, the client to the toolkit's"
+        " limit's and to the floor's, the server to the digit limit's. Wake-ups are voluntary context switches, per thread. The"
         " repaint's phase (median / 99th percentile / worst, ms after the wall clock's second)"
         " and the damage (device pixels per tick) come from the Wayland client's protocol log.",
         "",
-        "| session | clock | client | server | total | / floor | wake-ups/s | by thread"
-        " | instructions/tick | phase, ms | damage px/tick |",
-        "|---|---|---|---|---|---|---|---|---|---|---|",
+        "| session | clock | client | server | total | / floor | client / limit | client / floor"
+        " | server / digit limit | wake-ups/s | by thread | instructions/tick | phase, ms"
+        " | damage px/tick |",
+        "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|",
     ]
     for lane, title in LANES:
         floor_total = total(data, lane, "floor")
@@ -116,6 +127,9 @@ def table(data):
                 f"| {title} | {candidate} | {fmt(get('cpu_client'))} | {fmt(get('cpu_server'))}"
                 f" | {fmt(total(data, lane, candidate))}"
                 f" | {fmt(ratio(total(data, lane, candidate), floor_total), '{:.2f}')}"
+                f" | {fmt(over(data, lane, candidate, 'cpu_client', 'limit'), '{:.2f}')}"
+                f" | {fmt(over(data, lane, candidate, 'cpu_client', 'floor'), '{:.2f}')}"
+                f" | {fmt(over(data, lane, candidate, 'cpu_server', 'limit-digit'), '{:.2f}')}"
                 f" | {fmt(get('wakeups'), '{:.2f}')} | {threads(data, lane, candidate)}"
                 f" | {fmt(None if instructions is None else instructions / 1e6, '{:.2f} M')}"
                 f" | {phase} | {fmt(get('trace_damage_px_per_tick'))} |"
@@ -179,6 +193,52 @@ def goals(data):
         [
             f"{lane}: "
             + verdict(ratio(total(data, lane, "velmora"), total(data, lane, "floor")), OVER_FLOOR_MAX, "{:.2f}")
+            for lane, _ in LANES
+        ],
+    )
+    line(
+        f"The client at most {CLIENT_OVER_LIMIT_MAX:g} x the toolkit's limit's, every session"
+        " and scale",
+        [
+            f"{lane}: "
+            + verdict(over(data, lane, "velmora", "cpu_client", "limit"), CLIENT_OVER_LIMIT_MAX, "{:.2f} x")
+            for lane, _ in LANES
+        ],
+    )
+    # On Wayland the limit itself costs more than this share of the floor: the goal is judged on
+    # X11, and the limit's own ratio shows where no Qt Widgets program can reach it.
+    line(
+        f"On X11 the client at most {CLIENT_OVER_FLOOR_MAX:g} x the floor's (beside it, the"
+        " limit's own)",
+        [
+            f"{lane}: "
+            + (
+                verdict(over(data, lane, "velmora", "cpu_client", "floor"), CLIENT_OVER_FLOOR_MAX, "{:.2f} x")
+                if lane.startswith("x11")
+                else "not judged, "
+                + fmt(over(data, lane, "velmora", "cpu_client", "floor"), "{:.2f} x")
+            )
+            + f", the limit {fmt(over(data, lane, 'limit', 'cpu_client', 'floor'), '{:.2f} x')}"
+            for lane, _ in LANES
+        ],
+    )
+    line(
+        "The server no dearer than for the digit limit, which flushes one changed digit",
+        [
+            f"{lane}: "
+            + verdict(
+                over(data, lane, "velmora", "cpu_server", "limit-digit"), SERVER_OVER_DIGIT_MAX, "{:.2f} x"
+            )
+            for lane, _ in LANES
+        ],
+    )
+    line(
+        "Wake-ups no more than the limit's",
+        [
+            f"{lane}: "
+            + verdict(over(data, lane, "velmora", "wakeups", "limit"), WAKEUPS_OVER_LIMIT_MAX, "{:.2f} x")
+            + f" ({fmt(figure(data, lane, 'velmora', 'wakeups'), '{:.2f}')}/s against"
+            f" {fmt(figure(data, lane, 'limit', 'wakeups'), '{:.2f}')}/s)"
             for lane, _ in LANES
         ],
     )

@@ -2,7 +2,9 @@
 # docs/benchmarks.md and its plots are what bench/lib/report.py writes from the data files beside
 # them: a report whose figures, goals or verdicts no longer follow from its data, or whose copy of
 # bench/findings.md and bench/method.md is out of date, fails. The Machine section describes the
-# machine that ran the benchmarks, not this one, and is left out of the comparison.
+# machine that ran the benchmarks, not this one, and is left out of the comparison. The same holds
+# for the report of each run on another release, in docs/releases/, whose data the main report
+# also reads.
 #
 #   benchmarks-report.sh SOURCE_DIR OUTPUT_DIR
 set -euo pipefail
@@ -15,51 +17,66 @@ source "$source_dir/scripts/lib/checks.sh"
 rm -rf "$out"
 mkdir -p "$out"
 cp "$docs"/benchmarks-*.txt "$out/"
-
-# The run's own figures, from the header that the report wrote.
-header=$(sed -n '1,/^## Machine$/p' "$docs/benchmarks.md")
-# shellcheck disable=SC2016 # the backquotes are the report's own text
-began=$(sed -n 's/.*Written by `bench\/run\.sh` on \(.*\), in$/\1/p' <<<"$header")
-read -r minutes seconds rounds < <(sed -n \
-    's/^\([0-9]*\) min \([0-9]*\) s, \([0-9]*\) round(s)\..*/\1 \2 \3/p' <<<"$header") || true
-[[ -n $began && -n ${rounds:-} ]] ||
-    { echo "FAIL: docs/benchmarks.md has no header of bench/run.sh's" >&2; exit 1; }
-note=$(sed -n '/^figure fails a build\.$/,/^## Machine$/p' <<<"$header" | sed '1d;$d;/^$/d')
-smoke=()
-grep -q '^\*\*Smoke run\*\*' <<<"$header" && smoke=(--smoke)
-
-status=0
-"$source_dir/bench/lib/report.py" "$out" --began "$began" --seconds $((minutes * 60 + seconds)) \
-    --rounds "$rounds" --note="$note" "${smoke[@]}" || status=$?
-# 3 is the verdict on a contaminated run, which the report's own banner shows.
-((status == 0 || status == 3)) || { echo "FAIL: report.py ended with $status" >&2; exit 1; }
-
-without_machine() { sed '/^## Machine$/,/^## /{/^- /d}' "$1"; }
-diff <(without_machine "$docs/benchmarks.md") <(without_machine "$out/benchmarks.md") ||
-    fail "docs/benchmarks.md is not what bench/lib/report.py writes from its data; after editing" \
-        "bench/findings.md or bench/method.md, copy their text into its end"
-
-# Each plot carries a digest of the script and data it was drawn from, which must be those of a
-# fresh drawing, and what drew it. Another gnuplot, cairo or Liberation Sans (another Debian
-# release) draws the same input into other pixels, so pixels are compared where the fresh plot was
-# drawn as the committed one was; elsewhere the digest and the size stand for them.
-stamp() { identify -format "%[velmora plot $2]" "$1" 2>/dev/null; }
-for plot in "$docs"/images/benchmarks-*.png; do
-    name=${plot##*/}
-    fresh=$out/images/$name
-    [[ -e $fresh ]] || { fail "no $name drawn"; continue; }
-    [[ -n $(stamp "$fresh" input) && $(stamp "$plot" input) == "$(stamp "$fresh" input)" ]] ||
-        fail "$name was not drawn from the data and the plotting of now (digest" \
-            "'$(stamp "$plot" input)', drawn now '$(stamp "$fresh" input)')"
-    size=$(identify -format '%wx%h' "$plot")
-    [[ $size == "$(identify -format '%wx%h' "$fresh")" ]] ||
-        fail "$name is $size, drawn now $(identify -format '%wx%h' "$fresh")"
-    if [[ $(stamp "$plot" renderer) == "$(stamp "$fresh" renderer)" ]]; then
-        expect_pixels alike "$name drawn now against docs/images/" "$plot" "$out/images/$name"
-    else
-        echo "$name: pixels not compared: drawn with $(stamp "$plot" renderer)," \
-            "here with $(stamp "$fresh" renderer)"
-    fi
+for release in "$docs"/releases/*/; do
+    [[ -d $release ]] || continue
+    mkdir -p "$out/releases/$(basename "$release")"
+    cp "$release"benchmarks-*.txt "$out/releases/$(basename "$release")/"
 done
 
+# check_report DOCS OUT: regenerates DOCS/benchmarks.md in OUT from the data copied there, and
+# compares the two and their plots.
+check_report() {
+    local docs=$1 out=$2 header began minutes seconds rounds note smoke status plot name fresh size
+    # The run's own figures, from the header that the report wrote.
+    header=$(sed -n '1,/^## Machine$/p' "$docs/benchmarks.md")
+    # shellcheck disable=SC2016 # the backquotes are the report's own text
+    began=$(sed -n 's/.*Written by `bench\/run\.sh` on \(.*\), in$/\1/p' <<<"$header")
+    read -r minutes seconds rounds < <(sed -n \
+        's/^\([0-9]*\) min \([0-9]*\) s, \([0-9]*\) round(s)\..*/\1 \2 \3/p' <<<"$header") || true
+    [[ -n $began && -n ${rounds:-} ]] ||
+        { echo "FAIL: $docs/benchmarks.md has no header of bench/run.sh's" >&2; exit 1; }
+    note=$(sed -n '/^figure fails a build\.$/,/^## Machine$/p' <<<"$header" | sed '1d;$d;/^$/d')
+    smoke=()
+    grep -q '^\*\*Smoke run\*\*' <<<"$header" && smoke=(--smoke)
+
+    status=0
+    "$source_dir/bench/lib/report.py" "$out" --began "$began" --seconds $((minutes * 60 + seconds)) \
+        --rounds "$rounds" --note="$note" "${smoke[@]}" || status=$?
+    # 3 is the verdict on a contaminated run, which the report's own banner shows.
+    ((status == 0 || status == 3)) ||
+        { echo "FAIL: report.py ended with $status on $docs" >&2; exit 1; }
+
+    without_machine() { sed '/^## Machine$/,/^## /{/^- /d}' "$1"; }
+    diff <(without_machine "$docs/benchmarks.md") <(without_machine "$out/benchmarks.md") ||
+        fail "$docs/benchmarks.md is not what bench/lib/report.py writes from its data; after editing" \
+            "bench/findings.md or bench/method.md, copy their text into its end"
+
+    # Each plot carries a digest of the script and data it was drawn from, which must be those of a
+    # fresh drawing, and what drew it. Another gnuplot, cairo or Liberation Sans (another Debian
+    # release) draws the same input into other pixels, so pixels are compared where the fresh plot was
+    # drawn as the committed one was; elsewhere the digest and the size stand for them.
+    stamp() { identify -format "%[velmora plot $2]" "$1" 2>/dev/null; }
+    for plot in "$docs"/images/benchmarks-*.png; do
+        name=${plot##*/}
+        fresh=$out/images/$name
+        [[ -e $fresh ]] || { fail "no $name drawn"; continue; }
+        [[ -n $(stamp "$fresh" input) && $(stamp "$plot" input) == "$(stamp "$fresh" input)" ]] ||
+            fail "$name was not drawn from the data and the plotting of now (digest" \
+                "'$(stamp "$plot" input)', drawn now '$(stamp "$fresh" input)')"
+        size=$(identify -format '%wx%h' "$plot")
+        [[ $size == "$(identify -format '%wx%h' "$fresh")" ]] ||
+            fail "$name is $size, drawn now $(identify -format '%wx%h' "$fresh")"
+        if [[ $(stamp "$plot" renderer) == "$(stamp "$fresh" renderer)" ]]; then
+            expect_pixels alike "$name drawn now against docs/images/" "$plot" "$out/images/$name"
+        else
+            echo "$name: pixels not compared: drawn with $(stamp "$plot" renderer)," \
+                "here with $(stamp "$fresh" renderer)"
+        fi
+    done
+}
+
+check_report "$docs" "$out"
+for release in "$docs"/releases/*/; do
+    [[ ! -d $release ]] || check_report "${release%/}" "$out/releases/$(basename "$release")"
+done
 finish
