@@ -16,6 +16,10 @@ public:
     QRegion painted;
     int paints = 0;
 
+    // Whether every pixel of `area` was repainted. QRegion::contains(QRect) says only whether the
+    // two overlap.
+    bool covers(const QRegion& area) const { return (area - painted).isEmpty(); }
+
     // Forgets what was repainted so far.
     void clear() {
         painted = QRegion();

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
@@ -11,8 +12,10 @@
 #include <QRegion>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QStringList>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 
 #include "PaintRecorder.h"
 #include "runtime/qt/CaptionLabel.h"
@@ -209,7 +212,7 @@ void TestCaptionLabel::aNewCaptionRepaintsExactlyTheChangedCharacters() {
     const QRect rect = shown.recorder.painted.boundingRect();
     const QRect differing = differingPixels(drawn(before, align), drawn(after, align));
     QVERIFY(!differing.isEmpty());
-    QVERIFY2(shown.recorder.painted.contains(differing), "every changed pixel is repainted");
+    QVERIFY2(shown.recorder.covers(differing), "every changed pixel is repainted");
     QVERIFY2(rect.width() <= span * metrics.maxWidth(), "unchanged characters are left alone");
     QVERIFY2(rect.height() <= metrics.height(), "only the line is repainted");
 }
@@ -254,7 +257,7 @@ void TestCaptionLabel::whatMayMoveOtherCharactersRepaintsAll() {
     shown.label.setCaption(after);
     QCOMPARE(shown.label.text(), after);
     EVENTUALLY_VERIFY(shown.recorder.paints > 0);
-    QVERIFY2(shown.recorder.painted.contains(shown.label.rect()), "the whole label is repainted");
+    QVERIFY2(shown.recorder.covers(shown.label.rect()), "the whole label is repainted");
 }
 
 void TestCaptionLabel::theSameCaptionAgainRepaintsNothing() {
@@ -369,11 +372,13 @@ void TestCaptionLabel::aNewCaptionShowsWhatAPlainLabelShows() {
     }
     // Taken before drawing the window afresh, which paints all of it again.
     const QRegion painted = recorder.painted;
+    // Where the label reaches past its window, only the part inside is ever painted.
+    const bool allRepainted = recorder.covers(fixture.label->visibleRegion());
     QCOMPARE(fixture.shown(), fixture.drawnByAPlainLabel());
     QCOMPARE(fixture.label->glyphImagePaints() > 0, glyphImages);
 
     if (redrawn == "all") {
-        QVERIFY(painted.contains(fixture.label->rect()));
+        QVERIFY2(allRepainted, "the whole label is repainted");
     } else if (redrawn == "part") {
         // The changed characters with a margin around them, not their neighbours and not the
         // empty rest of the label.
@@ -427,10 +432,20 @@ void TestCaptionLabel::theCaptionLooksAsAPlainLabelDrawsItAtAnySize_data() {
         << 99.6 << normal << normalLabel << windows << "11:59:59 AM"
         << "12:00:00 PM" << centred << true;
     // The no-break spaces that locale data may put before a designator, on one line. Debian 12's
-    // Liberation Sans has no narrow one, which then comes from another font, and the label leaves
-    // a caption of two fonts to QLabel.
+    // Liberation Sans has no narrow one, which then comes from another font (DejaVu Sans, which
+    // the test's packages bring), and the label leaves a caption of two fonts to QLabel. Without
+    // any font that has it, Qt would draw Liberation's empty box and the row would test nothing
+    // of two fonts.
     const bool narrowSpaceInFont =
         QRawFont::fromFont(QFont(QStringLiteral("Arial"))).supportsCharacter(U'\u202f');
+    const QStringList families = QFontDatabase::families();
+    QVERIFY2(
+        narrowSpaceInFont ||
+            std::any_of(families.begin(), families.end(),
+                        [](const QString& family) {
+                            return QRawFont::fromFont(QFont(family)).supportsCharacter(U'\u202f');
+                        }),
+        "no font here has the narrow no-break space (U+202F): install fonts-dejavu-core");
     QTest::newRow("a narrow no-break space before the designator")
         << 60.0 << normal << normalLabel << white << u"5:00:00\u202fPM"_s << u"5:00:01\u202fPM"_s
         << centred << narrowSpaceInFont;
