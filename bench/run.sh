@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # The benchmarks: Velmora against the floor clock (the least Qt Widgets clock that draws the same
-# picture) and the peer clocks a user could run instead. Four phases, one after another, so that
-# nothing else of the harness runs while a figure is taken:
+# picture), the toolkit's limits (the least Qt Widgets windows that show a change each second),
+# itself with its label's savings set aside, and the peer clocks a user could run instead. Four
+# phases, one after another, so that nothing else of the harness runs while a figure is taken:
 #
 #   rounds        each candidate alone on a desktop of its own (Xvfb on a free display,
 #                 3840 x 2160, and openbox), in an order that turns from round to round: start-up,
 #                 memory, CPU and wake-ups at the default size and maximised;
-#   instructions  the Qt programs' instructions per tick under callgrind at both sizes: Velmora,
-#                 the floor and the toolkit's two limits (counts that do not depend on the load,
-#                 so the four run side by side);
+#   instructions  the Qt programs' instructions per tick under callgrind at both sizes: Velmora
+#                 as it is and without its label's savings, the floor and the toolkit's two limits
+#                 (counts that do not depend on the load, so the six run side by side);
 #   repaints      Velmora, the floor and xclock one after another, each alone: when each repaint
 #                 reaches the X server, against the wall clock's second;
-#   sessions      the four Qt programs where users run them: X11 and native Wayland (headless
-#                 weston), at a scale of 1 and then of 2, the eight lanes of a scale side by side
+#   sessions      the six Qt programs where users run them: X11 and native Wayland (headless
+#                 weston), at a scale of 1 and then of 2, the twelve lanes of a scale side by side
 #                 so that they share the machine's noise: CPU of client and server, wake-ups by
 #                 thread, on Wayland the protocol's events, damage and the repaint's phase, then
 #                 instructions per tick under callgrind in each lane (bench/lib/session.sh;
@@ -21,13 +22,14 @@
 # Everything started is stopped by process id. Writes docs/benchmarks.md, with the sessions' table
 # drawn from their data in docs/benchmarks-sessions.txt, the other phases' data and the plots.
 #
-#   bench/run.sh                     # the full run, 36 to 37 minutes; builds what it needs first
+#   bench/run.sh                     # the full run, about 56 minutes; builds what it needs first
 #   bench/run.sh --smoke --out DIR   # a few seconds a phase, into DIR; leaves docs/ alone
 #
 # Options: --rounds N (3 by default), --out DIR, --note TEXT (a line for the report, e.g. what else
 # ran), --candidates A,B,... (the rounds' candidates instead of the default set), --phases
 # rounds,instructions,repaints,sessions (a subset, e.g. for a one-off measurement; needs --out), and
-# --velmora/--floor/--limit/--probe PATH to use executables already built instead of building them.
+# --velmora/--floor/--limit/--label/--probe PATH to use executables already built instead of
+# building them.
 #
 # Exits 3 after writing the report when the run is contaminated: xclock, whose tick costs little
 # CPU on an idle machine, measured more than bench/lib/report.py allows at the default size.
@@ -42,7 +44,7 @@ note=
 chosen=
 all_phases=rounds,instructions,repaints,sessions
 phases=$all_phases
-velmora='' floor='' limit='' probe=''
+velmora='' floor='' limit='' label='' probe=''
 while [[ $# -gt 0 ]]; do
     case $1 in
         --smoke) smoke=1; shift ;;
@@ -54,8 +56,9 @@ while [[ $# -gt 0 ]]; do
         --velmora) velmora=$2; shift 2 ;;
         --floor) floor=$2; shift 2 ;;
         --limit) limit=$2; shift 2 ;;
+        --label) label=$2; shift 2 ;;
         --probe) probe=$2; shift 2 ;;
-        *) echo "usage: $0 [--smoke] [--rounds N] [--out DIR] [--note TEXT] [--candidates A,B,...] [--phases P,Q,...] [--velmora PATH --floor PATH --limit PATH --probe PATH]" >&2
+        *) echo "usage: $0 [--smoke] [--rounds N] [--out DIR] [--note TEXT] [--candidates A,B,...] [--phases P,Q,...] [--velmora PATH --floor PATH --limit PATH --label PATH --probe PATH]" >&2
            exit 2 ;;
     esac
 done
@@ -103,33 +106,36 @@ if [[ ${#missing[@]} -gt 0 ]]; then
     exit 1
 fi
 
-if [[ -z $velmora || -z $floor || -z $limit || -z $probe ]]; then
+if [[ -z $velmora || -z $floor || -z $limit || -z $label || -z $probe ]]; then
     (cd "$source_dir" && cmake --preset dev >/dev/null &&
         cmake --build --preset dev \
-            --target velmora velmora-bench-floor velmora-bench-limit velmora-xprobe >/dev/null)
+            --target velmora velmora-bench-floor velmora-bench-limit velmora-bench-label \
+            velmora-xprobe >/dev/null)
     velmora=$source_dir/build/dev/app/velmora
     floor=$source_dir/build/dev/bench/velmora-bench-floor
     limit=$source_dir/build/dev/bench/velmora-bench-limit
+    label=$source_dir/build/dev/bench/velmora-bench-label
     probe=$source_dir/build/dev/tests/tools/velmora-xprobe
 fi
-for program in "$velmora" "$floor" "$limit" "$probe"; do
+for program in "$velmora" "$floor" "$limit" "$label" "$probe"; do
     [[ -x $program ]] || { echo "$0: $program is not an executable" >&2; exit 1; }
 done
-export BENCH_VELMORA=$velmora BENCH_FLOOR=$floor BENCH_LIMIT=$limit BENCH_PROBE=$probe
+export BENCH_VELMORA=$velmora BENCH_FLOOR=$floor BENCH_LIMIT=$limit BENCH_LABEL=$label \
+    BENCH_PROBE=$probe
 
 # Every round measures these; the peers with nothing to tick are measured in the first round only.
 once=()
 if [[ -n $chosen ]]; then
     IFS=, read -r -a candidates <<<"$chosen"
 else
-    candidates=(velmora floor limit limit-digit xclock xclock-big)
+    candidates=(velmora velmora-changed velmora-plain floor limit limit-digit xclock xclock-big)
     command -v gnome-clocks >/dev/null && command -v dbus-run-session >/dev/null &&
         once+=(gnome-clocks)
 fi
 
 # The Qt programs, which the instructions and sessions phases measure side by side; a session's
 # lanes (X11 and Wayland, each with every one of them) start two seconds apart.
-qt_programs=(velmora floor limit limit-digit)
+qt_programs=(velmora velmora-changed velmora-plain floor limit limit-digit)
 stagger=$((2 * 2 * ${#qt_programs[@]}))
 
 mkdir -p "$out"

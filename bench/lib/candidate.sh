@@ -1,6 +1,7 @@
 # shellcheck shell=bash
 # Sourced by the harness's per-desktop scripts: how to start each candidate, and how to start,
-# find and stop it by process id. Needs BENCH_VELMORA, BENCH_FLOOR, BENCH_LIMIT and BENCH_PROBE.
+# find and stop it by process id. Needs BENCH_VELMORA, BENCH_FLOOR, BENCH_LIMIT, BENCH_LABEL and
+# BENCH_PROBE.
 
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/weston.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/weston.sh"
@@ -21,6 +22,10 @@ candidate_command() {
             environment+=(QT_XCB_NO_MITSHM=1)
             program=("$BENCH_VELMORA") ink=ff0000
             ;;
+        # The clock with its label's savings set aside (bench/label): repainting only the changed
+        # characters, drawn by QLabel; and neither, the whole label repainted at each new caption.
+        velmora-changed) program=("$BENCH_LABEL" changed) ink=ff0000 title=$clock_caption ;;
+        velmora-plain) program=("$BENCH_LABEL" none) ink=ff0000 title=$clock_caption ;;
         floor) program=("$BENCH_FLOOR") ink=ff0000 title='Floor clock' ;;
         # The toolkit's limit (bench/limit): a window of the clock's client size whose 8 x 8 child
         # turns red and back each second; and the same with a child of a digit's size that

@@ -31,6 +31,7 @@ import zlib
 from pathlib import Path
 
 import releases_report
+import savings_report
 import sessions_report
 from judging import ReportError, nearest_rank, verdict
 
@@ -543,6 +544,12 @@ the same with a 100 x 100 child that blends one of two red digits drawn once, th
 flushing a changed digit of the clock's default size costs."""
 
 
+LABEL_INTRO = """\
+`velmora-changed` and `velmora-plain` are Velmora with its label's savings set aside
+(`bench/label`): without drawing from glyph images, QLabel drawing the changed characters; and
+with neither, QLabel repainting the whole label at each new caption."""
+
+
 def results_section(figures, candidates):
     """Return the table of every figure per candidate, with Velmora over the floor, and over the
     toolkit's limit where the run measured it."""
@@ -565,6 +572,7 @@ def results_section(figures, candidates):
         ("maximised client width, px", "max_width", "%.0f"),
     )
     intro = prose(RESULTS_INTRO) + (prose(LIMIT_INTRO) if "limit" in candidates else [])
+    intro += prose(LABEL_INTRO) if savings_report.WITHOUT_EITHER in candidates else []
     lines = ["## Results", ""] + intro + [
         "",
         "| figure |" + "".join(f" {name} |" for name in candidates)
@@ -904,6 +912,21 @@ def release_goals(runs):
     return goals
 
 
+def savings_section(run):
+    """Return the section that weighs the label's savings, where the run measured them: alone on
+    X11 at both sizes, and in each session side by side."""
+    names = (savings_report.AS_IT_IS, savings_report.WITHOUT_GLYPH_IMAGES,
+             savings_report.WITHOUT_EITHER)
+    settings = [(f"X11 alone, {label}", {name: run.figures.get(name, f"cpu_total_{size}")
+                                         for name in names})
+                for size, label in (("default", "default size"), ("max", "maximised"))]
+    if run.sessions is not None:
+        settings += [(f"{title}, side by side", {name: sessions_report.total(run.sessions, lane, name)
+                                                 for name in names})
+                     for lane, title in sessions_report.LANES]
+    return savings_report.section(settings)
+
+
 def releases_section(out, run):
     """Return the section that sets this run beside the runs on other releases kept in
     OUT/releases/, earliest release first, or nothing where there are none."""
@@ -959,6 +982,7 @@ def write_report(out, began, seconds, rounds, smoke, note, contaminated):
     lines += goals_section(run.figures, run.intervals.get("velmora"))
     if run.sessions is not None:
         lines += sessions_report.table(run.sessions) + sessions_report.goals(run.sessions) + [""]
+    lines += savings_section(run)
     lines += releases_section(out, run)
     text = "\n".join(lines) + "\n"
     text += (BENCH_DIR / "findings.md").read_text(encoding="utf-8") + "\n"

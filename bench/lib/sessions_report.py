@@ -5,7 +5,8 @@
 
 DATA holds "lane candidate key value" lines (bench/run.sh writes docs/benchmarks-sessions.txt):
 lanes x11-1, x11-2, wayland-1 and wayland-2 (the session and its scale), candidates velmora, the
-floor and the toolkit's two limits (limit and limit-digit); CPU in microseconds per second (one tick a second), wake-ups per second, "trace_"
+floor, the toolkit's two limits (limit and limit-digit) and Velmora with its label's savings set
+aside (velmora-changed, velmora-plain); CPU in microseconds per second (one tick a second), wake-ups per second, "trace_"
 figures from the Wayland lanes' protocol log (bench/lib/wayland_trace.py), instructions per tick
 from callgrind. Only the standard library, so that it can be folded into the main report.
 """
@@ -33,7 +34,7 @@ LANES = [
     ("wayland-1", "Wayland, scale 1"),
     ("wayland-2", "Wayland, scale 2"),
 ]
-CANDIDATES = ["velmora", "floor", "limit", "limit-digit"]
+CANDIDATES = ["velmora", "velmora-changed", "velmora-plain", "floor", "limit", "limit-digit"]
 # Events a Qt client receives per tick on Wayland, in the words of the table.
 EVENTS = [
     ("wl_callback.done", "frame callback"),

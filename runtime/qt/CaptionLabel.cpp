@@ -24,7 +24,8 @@ CaptionLabel::~CaptionLabel() = default;
 
 void CaptionLabel::setCaption(const QString& caption) {
     const bool isNew = caption != text();
-    const QRect changed = CaptionLayout(*this).changedRect(caption);
+    const QRect changed =
+        savings_ == Savings::None ? QRect() : CaptionLayout(*this).changedRect(caption);
     if (changed.isEmpty()) {
         setText(caption);
     } else {
@@ -55,7 +56,7 @@ void CaptionLabel::takeFocusOnceCaptioned() {
 }
 
 void CaptionLabel::paintEvent(QPaintEvent* event) {
-    if (paintFromGlyphImages(*event)) {
+    if (savings_ == Savings::ChangedCharactersFromGlyphImages && paintFromGlyphImages(*event)) {
         ++glyphImagePaints_;
         return;
     }

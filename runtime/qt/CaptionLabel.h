@@ -50,6 +50,12 @@ public:
     // a test see which of the two drew what it compares.
     qint64 glyphImagePaints() const { return glyphImagePaints_; }
 
+    // The label's two savings: repainting only the changed characters, and drawing from glyph
+    // images (which needs the first). The program always has both; the benchmarks set them aside
+    // to weigh what each saves, and the pixels stay QLabel's either way.
+    enum class Savings { ChangedCharactersFromGlyphImages, ChangedCharacters, None };
+    void setSavings(Savings savings) { savings_ = savings; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -61,6 +67,7 @@ private:
 
     GlyphImageCache glyphs_;
     qint64 glyphImagePaints_ = 0;
+    Savings savings_ = Savings::ChangedCharactersFromGlyphImages;
 };
 
 }  // namespace velmora::runtime::qt

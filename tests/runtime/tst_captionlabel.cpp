@@ -63,7 +63,10 @@ QRect differingPixels(const QImage& a, const QImage& b) {
 // The clock's label on its own, as large as the clock's at the default size and with its font,
 // showing `before`; what it repaints is recorded.
 struct ShownLabel {
-    ShownLabel(Qt::Alignment alignment, const QString& before) {
+    ShownLabel(
+        Qt::Alignment alignment, const QString& before,
+        CaptionLabel::Savings savings = CaptionLabel::Savings::ChangedCharactersFromGlyphImages) {
+        label.setSavings(savings);
         label.resize(kContents.size());
         label.setFont(clockFont());
         label.setAlignment(alignment);
@@ -156,6 +159,8 @@ private slots:
     void whatMayMoveOtherCharactersRepaintsAll_data();
     void whatMayMoveOtherCharactersRepaintsAll();
     void theSameCaptionAgainRepaintsNothing();
+    void eachSavingCanBeSetAside_data();
+    void eachSavingCanBeSetAside();
     void aStyleSheetLeavesTheDrawingToTheStyle_data();
     void aStyleSheetLeavesTheDrawingToTheStyle();
     void aNewCaptionShowsWhatAPlainLabelShows_data();
@@ -267,6 +272,34 @@ void TestCaptionLabel::theSameCaptionAgainRepaintsNothing() {
     shown.label.setCaption(QStringLiteral("17:00:00"));
     QTest::qWait(50);
     QCOMPARE(shown.recorder.paints, 0);
+}
+
+// The benchmarks weigh each saving by setting it aside; set aside, it must be gone, and only it.
+void TestCaptionLabel::eachSavingCanBeSetAside_data() {
+    QTest::addColumn<CaptionLabel::Savings>("savings");
+    QTest::addColumn<bool>("wholeLabel");
+    QTest::addColumn<bool>("glyphImages");
+
+    QTest::newRow("with both, the changed characters are drawn from glyph images")
+        << CaptionLabel::Savings::ChangedCharactersFromGlyphImages << false << true;
+    QTest::newRow("without glyph images, QLabel draws the changed characters")
+        << CaptionLabel::Savings::ChangedCharacters << false << false;
+    QTest::newRow("without either, QLabel draws the whole label")
+        << CaptionLabel::Savings::None << true << false;
+}
+
+void TestCaptionLabel::eachSavingCanBeSetAside() {
+    QFETCH(CaptionLabel::Savings, savings);
+    QFETCH(bool, wholeLabel);
+    QFETCH(bool, glyphImages);
+    ShownLabel shown(Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("17:00:00"), savings);
+    QVERIFY(shown.exposed());
+    const qint64 glyphImagePaintsBefore = shown.label.glyphImagePaints();
+
+    shown.label.setCaption(QStringLiteral("17:00:01"));
+    EVENTUALLY_VERIFY(shown.recorder.paints > 0);
+    QCOMPARE(shown.recorder.covers(shown.label.rect()), wholeLabel);
+    QCOMPARE(shown.label.glyphImagePaints() > glyphImagePaintsBefore, glyphImages);
 }
 
 // A style sheet may move or paint the text otherwise than the label's glyph images would, from
