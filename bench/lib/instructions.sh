@@ -23,6 +23,7 @@
 # timeline, "core_commit_damage"): the compositor's side, so the client runs exactly as it would
 # without being watched. A Wayland window cannot be maximised from outside, so there it is
 # measured at the default size only; BENCH_INSTRUCTION_SIZES=default does the same on X11.
+# BENCH_CALLGRIND_OPTIONS adds options of callgrind's (bench/breakdown.sh reads the dumps itself).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/candidate.sh"
@@ -58,10 +59,12 @@ of_day() { date -d "@$1" '+%H %M %S' | awk '{ print $1 * 3600 + $2 * 60 + $3 }';
 offset=$((10 * 3600 + 9 * 60 + 5 - $(of_day "$first")))
 start=candidate_start
 ((wayland)) && start=candidate_start_wayland
+# shellcheck disable=SC2086 # the extra options are words of their own
 BENCH_START_TIMEOUT=240 "$start" "$name" "$work" \
     env LD_PRELOAD="$(faketime_library)" \
     FAKETIME="$(printf '%+d' "$offset")" FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 \
-    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" --dump-line=no
+    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" --dump-line=no \
+    ${BENCH_CALLGRIND_OPTIONS:-}
 # The repaints, one line each, counted as they come (the probe's `ticks` mode, or the compositor's
 # timeline, where each commit is a line of its own).
 : >"$work/repaints.txt"

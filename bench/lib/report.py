@@ -934,8 +934,12 @@ def releases_section(out, run):
     if not others:
         return []
     if run.release is None:
-        raise ReportError(f"{out}: runs of other releases in releases/, but no"
-                          " benchmarks-release.txt saying where this one ran")
+        # A run from before runs recorded where they ran: it cannot be set beside them.
+        return ["## The releases side by side", "",
+                "This run does not say which release and Qt it ran on (it predates"
+                " `benchmarks-release.txt`), so the runs in `releases/` ("
+                + ", ".join(f"{r.release['system']}, Qt {r.release['qt']}" for r in others)
+                + ") are not set beside it here; each has its own report there.", ""]
     runs = [run] + others
     return releases_report.section([r.release for r in runs], release_rows(runs),
                                    release_goals(runs))

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Where a tick of Velmora's goes beyond the toolkit's limit, on X11 at a scale of 1 and the default
+# size: Velmora and the limit under callgrind side by side (bench/lib/instructions.sh, 20 ticks
+# showing the same times as the benchmarks' instructions phase), each part of Velmora's tick as
+# the instructions of the functions that do it, callees included; then each alone under strace for
+# its system calls per second, and its wake-ups by thread. Prints Markdown tables for
+# bench/findings.md. Instruction counts do not depend on the load; run it on an idle machine all
+# the same, since the strace spans count what a busy machine's timing changes.
+#
+#   bench/breakdown.sh [--keep DIR]   # DIR keeps the callgrind dumps and strace tables
+set -euo pipefail
+source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+bench_dir=$source_dir/bench
+
+keep=
+if [[ ${1-} == --keep && -n ${2-} ]]; then
+    keep=$2
+elif [[ $# -gt 0 ]]; then
+    echo "usage: $0 [--keep DIR]" >&2
+    exit 2
+fi
+for tool in Xvfb openbox valgrind callgrind_control callgrind_annotate strace python3; do
+    command -v "$tool" >/dev/null ||
+        { echo "$0: missing $tool; scripts/install-deps.sh installs it" >&2; exit 1; }
+done
+(cd "$source_dir" && cmake --preset dev >/dev/null &&
+    cmake --build --preset dev --target velmora velmora-bench-limit velmora-xprobe >/dev/null)
+export BENCH_VELMORA=$source_dir/build/dev/app/velmora
+export BENCH_LIMIT=$source_dir/build/dev/bench/velmora-bench-limit
+export BENCH_PROBE=$source_dir/build/dev/tests/tools/velmora-xprobe
+export BENCH_FLOOR=/nonexistent BENCH_LABEL=/nonexistent
+
+work=${keep:-$(mktemp -d "${TMPDIR:-/tmp}/velmora-breakdown.XXXXXX")}
+mkdir -p "$work"
+[[ -n $keep ]] || trap 'rm -rf "$work"' EXIT
+
+# Function names in full in every dump, so that each dump can be read on its own.
+export BENCH_INSTRUCTION_SIZES=default BENCH_CALLGRIND_OPTIONS=--compress-strings=no
+pids=()
+for name in velmora limit; do
+    "$source_dir/scripts/with-desktop.sh" --screen 3840x2160 \
+        "$bench_dir/lib/instructions.sh" "$name" "$work/callgrind-$name" 20 \
+        >"$work/callgrind-$name.txt" 2>"$work/callgrind-$name.err" &
+    pids+=($!)
+    sleep 2
+done
+for i in "${!pids[@]}"; do
+    wait "${pids[i]}" || { cat "$work"/callgrind-*.err >&2; echo "$0: callgrind failed" >&2; exit 1; }
+done
+for name in velmora limit; do
+    dump=$(grep -l '^desc: Trigger: dump default$' "$work/callgrind-$name"/callgrind.out.*)
+    # Without line numbers in the dump (--dump-line=no) it warns of each missing one.
+    callgrind_annotate --inclusive=yes --threshold=100 "$dump" >"$work/annotate-$name.txt" \
+        2>"$work/annotate-$name.err"
+    "$source_dir/scripts/with-desktop.sh" --screen 3840x2160 \
+        "$bench_dir/lib/syscalls.sh" "$name" "$work/syscalls-$name" 30 \
+        >"$work/syscalls-$name.txt" 2>"$work/syscalls-$name.err" ||
+        { cat "$work/syscalls-$name.err" >&2; exit 1; }
+done
+python3 "$bench_dir/lib/breakdown_report.py" "$work"
