@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """The tables of bench/breakdown.sh, as Markdown on standard output.
 
-    breakdown_report.py WORKDIR
+    breakdown_report.py WORKDIR LANE
 
-WORKDIR holds, for velmora and limit: callgrind-NAME.txt (instructions.sh's figures: the ticks
-counted), annotate-NAME.txt (callgrind_annotate --inclusive=yes of that span) and
-syscalls-NAME.txt (syscalls.sh's figures). Only the standard library.
+LANE is the session it ran in (bench/lib/lane.sh's names). WORKDIR holds, for velmora and limit:
+callgrind-NAME.txt (instructions.sh's figures: the ticks counted), annotate-NAME.txt
+(callgrind_annotate --inclusive=yes of that span) and syscalls-NAME.txt (syscalls.sh's figures).
+Only the standard library.
 """
 
 import re
@@ -13,6 +14,7 @@ import sys
 from pathlib import Path
 
 from judging import ReportError
+from sessions_report import LANES
 
 # What both programs do at each tick, part for part: its words and, for each program, the
 # functions that do it, whose counts (callees included) are added.
@@ -20,11 +22,11 @@ SHARED = (
     ("the timer's event and all it runs",
      {"velmora": ["velmora::runtime::qt::WallClockTimer::timerEvent("],
       "limit": ["QTimer::timerEvent("]}),
-    ("the repaint: painting the changed area and handing it to the X server",
+    ("the repaint: painting the changed area and handing it to the display server",
      {"velmora": ["QWidgetRepaintManager::sync("], "limit": ["QWidgetRepaintManager::sync("]}),
-    ("of it, the round trip before the paint (GetInputFocus)",
+    ("of it, the round trip before the paint (X11: GetInputFocus)",
      {"velmora": ["QXcbConnection::sync("], "limit": ["QXcbConnection::sync("]}),
-    ("of it, the flush to the X server",
+    ("of it, the flush to the display server",
      {"velmora": ["QBackingStore::flush("], "limit": ["QBackingStore::flush("]}),
 )
 # Velmora's own parts of a tick, which the limit does not have.
@@ -53,7 +55,7 @@ PARTS = (
 KEY_WORDS = {
     "phase_ticks": "ticks read under strace",
     "phase_wake_ms": "the main thread wakes, ms after the second (median, under strace)",
-    "phase_write_ms": "its first write to the X server, ms after the second (median)",
+    "phase_write_ms": "its first write to the display server, ms after the second (median)",
     "syscall_total": "system calls in all",
 }
 
@@ -110,10 +112,11 @@ def inclusive(functions, prefixes):
 
 
 def main(argv):
-    if len(argv) != 2:
+    titles = dict(LANES)
+    if len(argv) != 3 or argv[2] not in titles:
         sys.stderr.write(__doc__)
         return 2
-    work = Path(argv[1])
+    work, title = Path(argv[1]), titles[argv[2]]
     try:
         runs = {}
         for name in ("velmora", "limit"):
@@ -130,16 +133,19 @@ def main(argv):
         return (total if prefixes is None else inclusive(functions, prefixes)) / ticks
 
     out = [
-        "| per tick, X11, scale 1, default size | Velmora, instructions | the limit, instructions |",
+        f"| per tick, {title}, default size | Velmora, instructions | the limit, instructions |",
         "|---|---|---|",
         f"| the whole process, all threads | {per_tick('velmora'):,.0f} | {per_tick('limit'):,.0f} |",
     ]
     for words, by_program in SHARED:
+        # A part that neither program has in this session (X11's round trip on Wayland).
+        if not any(per_tick(name, by_program[name]) for name in ("velmora", "limit")):
+            continue
         out.append(f"| {words} | {per_tick('velmora', by_program['velmora']):,.0f} |"
                    f" {per_tick('limit', by_program['limit']):,.0f} |")
     for words, prefixes in PARTS:
         out.append(f"| Velmora's own: {words} | {per_tick('velmora', prefixes):,.0f} | - |")
-    out += ["", "| per second, alone on X11 | Velmora | the limit |", "|---|---|---|"]
+    out += ["", f"| per second, each alone, {title} | Velmora | the limit |", "|---|---|---|"]
     keys = sorted({key for name in runs for key in runs[name][3]},
                   key=lambda key: (key.split("_")[0] != "wakeups", key.split("_")[0] != "phase",
                                    key))

@@ -552,8 +552,9 @@ with neither, QLabel repainting the whole label at each new caption."""
 
 def results_section(figures, candidates):
     """Return the table of every figure per candidate, with Velmora over the floor, and over the
-    toolkit's limit where the run measured it."""
-    over = ["floor"] + (["limit"] if "limit" in candidates else [])
+    toolkit's two limits where the run measured them (the digit limit is what the X server's
+    copy of a changed digit costs at least)."""
+    over = ["floor"] + [name for name in ("limit", "limit-digit") if name in candidates]
     rows = (
         ("exec to window mapped, ms", "mapped_ms", "%.1f"),
         ("exec to first paint of the time, ms", "painted_ms", "%.1f"),
@@ -608,8 +609,9 @@ def instructions_section(now, before, before_note):
         floor_default=first("floor", "shown_default"), floor_max=first("floor", "shown_max"))
     if before_note:
         lines.append(f'"Before" is {before_note}.')
-    # The toolkit's limits, where the run counted them.
-    limits = [name for name in ("limit", "limit-digit") if any(n == name for n, _, _ in now)]
+    # Velmora without its label's savings and the toolkit's limits, where the run counted them.
+    limits = [name for name in ("velmora-changed", "velmora-plain", "limit", "limit-digit")
+              if any(n == name for n, _, _ in now)]
     lines += [
         "",
         "| size | Velmora before | Velmora now | floor before | floor now | Velmora / floor now |"
@@ -827,6 +829,7 @@ class Run:
         release_path = out / "benchmarks-release.txt"
         self.release = (releases_report.read_release(release_path) if release_path.exists()
                         else None)
+        self.out = out
 
 
 # The programs whose figures the releases' section compares, as it names them.
@@ -939,7 +942,10 @@ def releases_section(out, run):
                 "This run does not say which release and Qt it ran on (it predates"
                 " `benchmarks-release.txt`), so the runs in `releases/` ("
                 + ", ".join(f"{r.release['system']}, Qt {r.release['qt']}" for r in others)
-                + ") are not set beside it here; each has its own report there.", ""]
+                + ") are not set beside it here. Their own reports: "
+                + ", ".join(f"[{path}]({path})" for path in (
+                    r.out.relative_to(out) / "benchmarks.md" for r in others))
+                + ".", ""]
     runs = [run] + others
     return releases_report.section([r.release for r in runs], release_rows(runs),
                                    release_goals(runs))

@@ -2,7 +2,7 @@
 """When a program's ticks happen against the wall clock's second, from `strace -ttt -T` of its
 main thread (poll, ppoll and the writes): for each second, the first return from a wait that is
 followed by a write within 50 ms (the tick's wake; other wakes, for the X connection, write
-nothing), and that write (the tick's request to the X server). Prints "key value" lines: the
+nothing), and that write (the tick's first request to the display server). Prints "key value" lines: the
 medians in ms after the second, and the count of ticks read.
 
     tick_phase.py STRACE_FILE
