@@ -22,6 +22,7 @@
 
 #include <QLabel>
 #include <QString>
+#include <cstdint>
 
 #include "runtime/qt/GlyphImageCache.h"
 
@@ -53,7 +54,7 @@ public:
     // The label's two savings: repainting only the changed characters, and drawing from glyph
     // images (which needs the first). The program always has both; the benchmarks set them aside
     // to weigh what each saves, and the pixels stay QLabel's either way.
-    enum class Savings { ChangedCharactersFromGlyphImages, ChangedCharacters, None };
+    enum class Savings : std::uint8_t { ChangedCharactersFromGlyphImages, ChangedCharacters, None };
     void setSavings(Savings savings) { savings_ = savings; }
 
 protected:
