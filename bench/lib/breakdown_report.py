@@ -55,7 +55,7 @@ PARTS = (
 KEY_WORDS = {
     "phase_ticks": "ticks read under strace",
     "phase_wake_ms": "the main thread wakes, ms after the second (median, under strace)",
-    "phase_write_ms": "its first write to the display server, ms after the second (median)",
+    "phase_write_ms": "its first request to the display server, ms after the second (median)",
     "syscall_total": "system calls in all",
 }
 

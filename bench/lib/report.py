@@ -50,13 +50,19 @@ WAKE_MARGIN = 1.02
 SCALE_LIMIT = 1.3
 XCLOCK_LIMIT = 2
 XCLOCK_BIG_LIMIT = 1
-# Against the toolkit's limits, in the same round: the client's CPU at most 1.3 x the limit's and
-# 0.4 x the floor's, the X server's no dearer than for the digit limit, wake-ups no more than the
-# limit's.
-CLIENT_OVER_LIMIT = 1.3
-CLIENT_OVER_FLOOR = 0.4
-SERVER_OVER_DIGIT = 1
-WAKE_OVER_LIMIT = 1
+# The goals against the toolkit's limits and the floor, judged in each round as in each session
+# (bench/lib/sessions_report.py holds their thresholds): each goal's key, its words, what Velmora's
+# figure is set against, the figure (without its size), the figure's form and the threshold.
+LIMIT_GOALS = (
+    ("limit_client", "CPU per tick, client, against the limit", "limit", "cpu_client", "ms",
+     sessions_report.CLIENT_OVER_LIMIT_MAX),
+    ("floor_client", "CPU per tick, client, against the floor", "floor", "cpu_client", "ms",
+     sessions_report.CLIENT_OVER_FLOOR_MAX),
+    ("digit_server", "CPU per tick, X server, against the digit limit", "limit-digit",
+     "cpu_server", "ms", sessions_report.SERVER_OVER_DIGIT_MAX),
+    ("limit_wake", "wake-ups against the limit", "limit", "wakeups", "%.2f",
+     sessions_report.WAKEUPS_OVER_LIMIT_MAX),
+)
 MEMORY_MARGIN = 1.05
 START_MARGIN = 1.1
 DRIFT_LIMIT_MS = 3
@@ -183,14 +189,9 @@ def derived_rows(rows):
         "xclock_default": ("velmora cpu_total_default", "xclock cpu_total_default"),
         "big_max": ("velmora cpu_total_max", "xclock-big cpu_total_max"),
     }
-    for size in ("default", "max"):
-        ratios |= {
-            f"limit_client_{size}": (f"velmora cpu_client_{size}", f"limit cpu_client_{size}"),
-            f"floor_client_{size}": (f"velmora cpu_client_{size}", f"floor cpu_client_{size}"),
-            f"digit_server_{size}": (f"velmora cpu_server_{size}",
-                                     f"limit-digit cpu_server_{size}"),
-            f"limit_wake_{size}": (f"velmora wakeups_{size}", f"limit wakeups_{size}"),
-        }
+    for key, _, other, figure, _, _ in LIMIT_GOALS:
+        for size in ("default", "max"):
+            ratios[f"{key}_{size}"] = (f"velmora {figure}_{size}", f"{other} {figure}_{size}")
     for rnd in dict.fromkeys(r for r, _, _, _ in rows + totals + scales):
         for goal, (over, under) in ratios.items():
             x = figures.get((rnd, *over.split()))
@@ -763,16 +764,8 @@ def limit_goal_rows(figures):
     goal = functools.partial(figures.get, "goal")
     rows = []
     for size, label in (("default", "default size"), ("max", "maximised")):
-        for key, words, other, figure, fmt, limit in (
-            ("limit_client", "CPU per tick, client, against the limit", "limit",
-             f"cpu_client_{size}", "ms", CLIENT_OVER_LIMIT),
-            ("floor_client", "CPU per tick, client, against the floor", "floor",
-             f"cpu_client_{size}", "ms", CLIENT_OVER_FLOOR),
-            ("digit_server", "CPU per tick, X server, against the digit limit", "limit-digit",
-             f"cpu_server_{size}", "ms", SERVER_OVER_DIGIT),
-            ("limit_wake", "wake-ups against the limit", "limit", f"wakeups_{size}", "%.2f",
-             WAKE_OVER_LIMIT),
-        ):
+        for key, words, other, stem, fmt, limit in LIMIT_GOALS:
+            figure = f"{stem}_{size}"
             ratio = goal(f"{key}_{size}")
             if ratio is None:
                 continue
@@ -894,23 +887,20 @@ def release_goals(runs):
     """Return the goals that the releases' section judges, each with its ratio per run."""
     goals = []
     for size, label in (("default", "default size"), ("max", "maximised")):
-        for key, words, limit in (
-                ("limit_client", "client / limit", CLIENT_OVER_LIMIT),
-                ("floor_client", "client / floor", CLIENT_OVER_FLOOR),
-                ("digit_server", "server / digit limit", SERVER_OVER_DIGIT),
-                ("limit_wake", "wake-ups / limit's", WAKE_OVER_LIMIT)):
+        for key, words, _, _, _, limit in LIMIT_GOALS:
             goals.append((f"X11 alone, {label}: {words}", limit,
                           [run.figures.get("goal", f"{key}_{size}") for run in runs]))
     goals.append(("X11 alone: maximised / default size", SCALE_LIMIT,
                   [run.figures.get("goal", "scale") for run in runs]))
     for lane, title in sessions_report.LANES:
-        for key, other, words, limit in (
-                ("cpu_client", "limit", "client / limit", CLIENT_OVER_LIMIT),
-                ("cpu_server", "limit-digit", "server / digit limit", SERVER_OVER_DIGIT),
-                ("wakeups", "limit", "wake-ups / limit's", WAKE_OVER_LIMIT)):
+        for key, words, other, figure, _, limit in LIMIT_GOALS:
+            # The client against the floor is a goal on X11 only: on Wayland the limit itself
+            # is above it.
+            if key == "floor_client" and not lane.startswith("x11"):
+                continue
             goals.append((f"{title}: {words}", limit, [
                 None if run.sessions is None
-                else sessions_report.over(run.sessions, lane, "velmora", key, other)
+                else sessions_report.over(run.sessions, lane, "velmora", figure, other)
                 for run in runs]))
     return goals
 

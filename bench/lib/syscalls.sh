@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # One Qt program's system calls and wake-ups per second, on a desktop of its own (run inside
 # scripts/with-desktop.sh, or scripts/with-weston.sh for a native Wayland client): after 10 s to
-# settle, every thread's system calls over SECONDS under
-# `strace -c`, then when its main thread wakes and writes to the display server against the wall
+# settle, every thread's system calls over SECONDS under `strace -c`, then when its main thread wakes and writes to the display server against the wall
 # clock's second over as long again, then its wake-ups by thread over as long again without
 # strace, whose stops would add their own. Prints "key value" lines: syscall_NAME and
 # wakeups_thread_ROLE per second, and the phases (bench/lib/tick_phase.py).
@@ -40,9 +39,10 @@ counts=$(awk -v d="$seconds" '$1 ~ /^[0-9.]+$/ && NF >= 5 { printf "syscall_%s %
 echo "$counts"
 
 # When each tick happens against the wall clock's second, from the main thread's system calls:
-# the wait's return that begins the tick, and the tick's first write to the display server. strace stops the thread at each call, which lengthens the span
-# between the two by a few tens of microseconds a call.
-strace -qq -ttt -T -e trace=poll,ppoll,writev,sendmsg,write -o "$work/phase.txt" -p "$pid" \
+# the wait's return that begins the tick, and the tick's first request to the display server.
+# strace stops the thread at each call, which lengthens the span between the two by a few tens of
+# microseconds a call.
+strace -qq -ttt -T -e trace=poll,ppoll,writev,sendmsg -o "$work/phase.txt" -p "$pid" \
     2>"$work/phase.err" &
 strace_pid=$!
 sleep "$seconds"

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """When a program's ticks happen against the wall clock's second, from `strace -ttt -T` of its
-main thread (poll, ppoll and the writes): for each second, the first return from a wait that is
-followed by a write within 50 ms (the tick's wake; other wakes, for the X connection, write
-nothing), and that write (the tick's first request to the display server). Prints "key value" lines: the
-medians in ms after the second, and the count of ticks read.
+main thread (poll, ppoll, writev and sendmsg): for each second, the first return from a wait that
+is followed within 50 ms by a request to the display server (the tick's wake; other wakes write
+nothing to it), and that request. Xlib's and Qt's X connection write with writev, Wayland's with
+sendmsg; plain write is Qt waking its own event loop, which is no request. Prints "key value"
+lines: the medians in ms after the second, and the count of ticks read.
 
     tick_phase.py STRACE_FILE
 """
@@ -30,7 +31,7 @@ def main(argv):
             stamp, name, spent = float(match.group(1)), match.group(2), float(match.group(3))
             if name in ("poll", "ppoll"):
                 wakes.append(stamp + spent)
-            elif name in ("writev", "sendmsg", "write"):
+            elif name in ("writev", "sendmsg"):
                 writes.append(stamp)
     ticks = []
     for second in sorted({int(w) for w in wakes}):
