@@ -79,4 +79,28 @@ check_report "$docs" "$out"
 for release in "$docs"/releases/*/; do
     [[ ! -d $release ]] || check_report "${release%/}" "$out/releases/$(basename "$release")"
 done
+
+# Two releases side by side, from the Debian 13 run's data taken twice: as a Qt 6.4 run, and as a
+# Qt 6.8 run in its releases/ whose Velmora client costs twice as much at the default size. That
+# figure must be called a change, one left alone must not.
+if [[ -f $docs/releases/debian-13/benchmarks-release.txt ]]; then
+    pair=$out/side-by-side
+    mkdir -p "$pair/releases/later"
+    cp "$docs"/releases/debian-13/benchmarks-*.txt "$pair/"
+    cp "$docs"/releases/debian-13/benchmarks-*.txt "$pair/releases/later/"
+    printf 'system Earlier\nqt 6.4.2\n' >"$pair/benchmarks-release.txt"
+    awk '$2 == "velmora" && $3 == "cpu_client_default" { $4 *= 2 } { print }' \
+        "$docs/releases/debian-13/benchmarks-results.txt" >"$pair/releases/later/benchmarks-results.txt"
+    status=0
+    "$source_dir/bench/lib/report.py" "$pair" --began now --seconds 60 --rounds 3 >/dev/null ||
+        status=$?
+    ((status == 0 || status == 3)) || fail "report.py ended with $status on two releases"
+    report=$pair/benchmarks.md
+    grep -q '^## Qt 6.4 and Qt 6.8 side by side$' "$report" ||
+        fail "no section of two releases side by side in $report"
+    grep -q "^| X11 alone, default size: Velmora's client, µs per tick | .* | 2.00 | dearer |$" \
+        "$report" || fail "Velmora's doubled client was not called dearer"
+    grep -q "^| X11 alone, default size: Velmora's server, µs per tick | .* | 1.00 | same |$" \
+        "$report" || fail "Velmora's unchanged server was not called the same"
+fi
 finish
