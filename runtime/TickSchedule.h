@@ -2,8 +2,11 @@
 
 // When a timer of a given interval should expire so that its ticks land just after whole
 // multiples of the interval on the wall clock (whole seconds at 1000 ms), and whether an expiry
-// is such a tick. It is plain arithmetic on wall-clock readings in milliseconds since the epoch:
+// is such a tick. It is plain arithmetic on wall-clock readings in microseconds since the epoch:
 // it reads no clock and arms no timer, so every phase, step and slew can be driven exactly.
+// Readings finer than the timer's milliseconds let each wait be aimed at the boundary itself:
+// from a reading in whole milliseconds the wait would have to allow for the part of a millisecond
+// the reading leaves out, and the tick would land that much later on average.
 //
 // Timers, Qt's among them, count on the monotonic clock, while the wall clock is slewed by time
 // synchronisation and stepped when it is set, by a time-sync step or on resume from suspend.
@@ -25,28 +28,30 @@ namespace velmora::runtime {
 
 class TickSchedule {
 public:
-    // How long after a boundary a tick is aimed: the timer's millisecond resolution and the
-    // wall clock's slew (at most half a millisecond a second) must never make it land before.
-    static constexpr std::int64_t kLatenessMs = 2;
+    // A tick is aimed at its boundary itself, with the wait rounded up to the timer's whole
+    // milliseconds, so the timer alone never ends it before the boundary. Qt's timers count on the
+    // monotonic clock, which the time synchronisation slews with the wall clock; only a step
+    // parts them, and an expiry that a step makes early is caught and aimed again.
     // The longest wait the timer takes at once. A longer one ends at least an interval after the
     // last boundary, within the interval before the one aimed at, so it is aimed again from there.
     static constexpr std::int64_t kLongestWaitMs = 0x7fffffff;
 
-    // Starts the ticks of `intervalMs` (greater than 0) at wall time `nowMs`: the first tick is
+    // Starts the ticks of `intervalMs` (greater than 0) at wall time `nowUs`: the first tick is
     // aimed at the boundary nearest to one interval from now, so the first wait is about one
     // interval (half to one and a half of it).
-    void start(int intervalMs, std::int64_t nowMs);
+    void start(int intervalMs, std::int64_t nowUs);
 
-    // The timer expired at wall time `nowMs`: whether that is a tick. After a tick the next
+    // The timer expired at wall time `nowUs`: whether that is a tick. After a tick the next
     // boundary is aimed at; otherwise the same one is, again.
-    bool expired(std::int64_t nowMs);
+    bool expired(std::int64_t nowUs);
 
-    // How long to arm the timer for at wall time `nowMs` to land just after the boundary aimed
-    // at: never negative, and never longer than kLongestWaitMs.
-    std::int64_t waitFrom(std::int64_t nowMs);
+    // How many milliseconds to arm the timer for at wall time `nowUs` to land on, or just after,
+    // the boundary aimed at: never negative, and never longer than kLongestWaitMs.
+    std::int64_t waitFrom(std::int64_t nowUs) const;
 
 private:
-    std::int64_t interval_ = 1;
+    // In microseconds.
+    std::int64_t interval_ = 1000;
     // The boundary aimed at, as a count of intervals since the epoch.
     std::int64_t target_ = 0;
 };

@@ -1,7 +1,7 @@
 #include "runtime/qt/WallClockTimer.h"
 
-#include <QDateTime>
 #include <QTimerEvent>
+#include <chrono>
 #include <utility>
 
 #include "runtime/qt/Handlers.h"
@@ -9,13 +9,16 @@
 namespace velmora::runtime::qt {
 
 std::int64_t WallClockTimer::systemWallClock() {
-    return QDateTime::currentMSecsSinceEpoch();
+    // Qt reads the wall clock to the millisecond only; the ticks are aimed finer than that.
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 WallClockTimer::WallClockTimer(TickHandler tick, QObject* parent, WallClock clock)
     : QTimer(parent), clock_(std::move(clock)) {
-    // Each wait is aimed to the millisecond just after a whole interval of the wall clock; a coarse
-    // timer may fire up to 5 % early or late and land before the boundary it was aimed at.
+    // Each wait is aimed at a whole interval of the wall clock, to the millisecond; a coarse timer
+    // may fire up to 5 % early or late and land before the boundary it was aimed at.
     setTimerType(Qt::PreciseTimer);
     setSingleShot(true);
     connect(this, &WallClockTimer::ticked, this, [tick = std::move(tick)] { runHandler(tick); });

@@ -29,7 +29,7 @@ class WallClockTimer final : public QTimer {
 
 public:
     using TickHandler = std::function<void()>;
-    // Milliseconds since the epoch on the wall clock.
+    // Microseconds since the epoch on the wall clock.
     using WallClock = std::function<std::int64_t()>;
     static std::int64_t systemWallClock();
 

@@ -150,8 +150,8 @@ void TestForm1::whiteAndRedWhateverThePalette() {
     QVERIFY2(red > 2000, "the time is drawn in red");
 }
 
-// The first tick is due at the wall clock's whole second nearest to one second from now, and
-// just after it.
+// The first tick is due at the wall clock's whole second nearest to one second from now, on it
+// or just after it (to within the millisecond readings here).
 void TestForm1::loadArmsTheTimer() {
     Fixture f;
     f.form->Load();
@@ -159,8 +159,9 @@ void TestForm1::loadArmsTheTimer() {
     const qint64 due = QDateTime::currentMSecsSinceEpoch() + f.timer->remainingTime();
     QVERIFY2(f.timer->remainingTime() >= 450 && f.timer->remainingTime() <= 1510,
              qPrintable(QStringLiteral("due in %1 ms").arg(f.timer->remainingTime())));
-    QVERIFY2(due % 1000 >= 1 && due % 1000 <= 10,
-             qPrintable(QStringLiteral("due %1 ms after a whole second").arg(due % 1000)));
+    const qint64 afterSecond = (due + 500) % 1000 - 500;
+    QVERIFY2(afterSecond >= -2 && afterSecond <= 10,
+             qPrintable(QStringLiteral("due %1 ms after a whole second").arg(afterSecond)));
 }
 
 void TestForm1::noCaptionBeforeTheFirstTick() {

@@ -2,10 +2,15 @@
 # The real program on the real clock (run inside scripts/with-desktop.sh): each repaint comes just
 # after a whole second of the wall clock, so that the time shown is the true time to the second
 # through all of that second. The repaints are timed for 20 s through the X server's DAMAGE
-# events against CLOCK_REALTIME; their median must lie within 50 ms after the whole second (a wide
-# margin for a loaded machine: the benchmarks measure how close), no second may have two, and the
-# text read half-way through a second must be that second's local time. The time zone is picked
-# so that local time is outside 09:00-18:00, where the clock shows the true time.
+# events against CLOCK_REALTIME:
+# - their median must lie within 20 ms after the whole second (a margin for a loaded machine: the
+#   benchmarks measure how close);
+# - none may come in the second half of a second, and none may be missing. A tick that lands before
+#   its second shows the second that is ending, so the new one appears only with the next tick:
+#   most of a second late, or, if that tick lands after its second, never;
+# - no second may have two.
+# The text read half-way through a second must be that second's local time. The time zone is
+# picked so that local time is outside 09:00-18:00, where the clock shows the true time.
 #
 #   wall-clock-phase.sh PATH/TO/velmora PATH/TO/velmora-xprobe
 set -euo pipefail
@@ -54,8 +59,13 @@ count=$(wc -l <"$shots/phases.txt")
 median=$(awk '{ p[NR] = $1 } END { if (NR) print p[int((NR + 1) / 2)] }' "$shots/phases.txt")
 echo "repaints: $count in 20 s, median ${median:-none} ms after the whole second, from $(head -n 1 "$shots/phases.txt") to $(tail -n 1 "$shots/phases.txt") ms"
 ((count >= 18)) || fail "only $count repaints in 20 s"
-awk -v m="${median:--1}" 'BEGIN { exit !(m >= 0 && m <= 50) }' ||
-    fail "the median repaint comes ${median:-never} ms after the whole second, not within 50 ms"
+awk -v m="${median:--1}" 'BEGIN { exit !(m >= 0 && m <= 20) }' ||
+    fail "the median repaint comes ${median:-never} ms after the whole second, not within 20 ms"
+late=$(awk '$1 >= 500' "$shots/phases.txt")
+[[ -z $late ]] ||
+    fail "repaints at ${late//$'\n'/ } ms after a whole second: that second was shown late"
+skipped=$(awk 'NR > 1 && int($1) > last + 1 { print last + 1 } { last = int($1) }' "$shots/repaints.txt")
+[[ -z $skipped ]] || fail "no repaint in the seconds from ${skipped//$'\n'/ }: a second never shown"
 twice=$(awk '{ print int($1) }' "$shots/repaints.txt" | uniq -d)
 [[ -z $twice ]] || fail "two repaints in one second of the wall clock: ${twice//$'\n'/ }"
 

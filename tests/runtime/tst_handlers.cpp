@@ -89,11 +89,12 @@ void TestHandlers::failureStopsAtTheHandlersEdge() {
             throw Failure(FailureKind::Overflow, "the handler under test");
         }
     };
-    // A wall clock at a whole second, then just after the next one, where the timer's wait ends.
-    std::int64_t now = 1797266700000;
+    // A wall clock (in microseconds) at a whole second, then just after the next one, where the
+    // timer's wait ends.
+    std::int64_t now = 1797266700000000;
     WallClockTimer timer(handler, nullptr, [&now] { return now; });
     timer.startTicking(1000);
-    now += 1002;
+    now += 1000500;
     QTimerEvent expiry(timer.timerId());
     const auto raise = [&] {
         if (throughTheTimer) {

@@ -32,7 +32,8 @@ struct Fixture {
     QtFormServices form{window, *label, *timer};
 };
 
-// The same on a wall clock that the test sets; the timer's expiries are delivered by the test.
+// The same on a wall clock that the test sets, in microseconds since the epoch; the timer's
+// expiries are delivered by the test.
 struct FakeClockFixture {
     std::int64_t now = 0;
     std::function<void()> onTick = [] {};
@@ -285,7 +286,7 @@ void TestQtFormServices::aRepeatedWriteChangesTheLabelOnlyWhenItsValueDiffers() 
 
 void TestQtFormServices::zeroIntervalStopsTheTimer() {
     FakeClockFixture fixture;
-    fixture.now = 1797266700300;
+    fixture.now = 1797266700300000;
     fixture.form.setTimerInterval(1000);
     QVERIFY(fixture.timer->isActive());
     fixture.form.setTimerInterval(0);
@@ -293,7 +294,7 @@ void TestQtFormServices::zeroIntervalStopsTheTimer() {
 
     // Also from the tick itself, which runs after the timer has armed itself for the next one.
     fixture.form.setTimerInterval(1000);
-    fixture.now = 1797266701002;
+    fixture.now = 1797266701000500;
     fixture.onTick = [&] { fixture.form.setTimerInterval(0); };
     fixture.expire();
     QVERIFY(!fixture.timer->isActive());
@@ -303,7 +304,8 @@ void TestQtFormServices::zeroIntervalStopsTheTimer() {
 // its tick handler, each after the timer is armed for the next tick. When each tick is due is
 // tst_tickschedule's.
 void TestQtFormServices::theTimerTicksOnlyJustAfterAWholeSecondOfTheWallClock() {
-    constexpr std::int64_t kSecond = 1797266700000;
+    constexpr std::int64_t kMs = 1000;
+    constexpr std::int64_t kSecond = 1797266700000 * kMs;
     FakeClockFixture fixture;
     // The wait the timer was armed with when each tick ran.
     QList<int> ticks;
@@ -311,37 +313,38 @@ void TestQtFormServices::theTimerTicksOnlyJustAfterAWholeSecondOfTheWallClock() 
         QVERIFY(fixture.timer->isActive());
         ticks << fixture.timer->interval();
     };
-    fixture.now = kSecond + 300;
+    // A part of a millisecond to wait is waited for: the timer never ends before the second.
+    fixture.now = kSecond + 300250;
     fixture.form.setTimerInterval(1000);
     QVERIFY(fixture.timer->isActive());
     QVERIFY(fixture.timer->isSingleShot());
     QCOMPARE(fixture.timer->timerType(), Qt::PreciseTimer);
-    QCOMPARE(fixture.timer->interval(), 702);
+    QCOMPARE(fixture.timer->interval(), 700);
 
-    // Woken before the second (a wall clock slewed slow): no tick, the wait aimed again.
-    fixture.now = kSecond + 999;
+    // Woken before the second (a wall clock stepped back a little): no tick, the wait aimed again.
+    fixture.now = kSecond + 999800;
     fixture.expire();
     QVERIFY(ticks.isEmpty());
     QVERIFY(fixture.timer->isActive());
-    QCOMPARE(fixture.timer->interval(), 3);
+    QCOMPARE(fixture.timer->interval(), 1);
 
-    fixture.now = kSecond + 1002;
+    fixture.now = kSecond + 1000500;
     fixture.expire();
     QCOMPARE(ticks, QList<int>{1000});
     QVERIFY(fixture.timer->isActive());
     QCOMPARE(fixture.timer->interval(), 1000);
 
     // The wall clock stepped back into the second just shown: no second tick in it.
-    fixture.now = kSecond + 1402;
+    fixture.now = kSecond + 1400500;
     fixture.expire();
     QCOMPARE(ticks.size(), 1);
     QCOMPARE(fixture.timer->interval(), 600);
 
     // Stepped forward by an hour: a tick at once, then back on the whole second.
-    fixture.now = kSecond + 3600000 + 2500;
+    fixture.now = kSecond + (3600000 + 2500) * kMs;
     fixture.expire();
-    QCOMPARE(ticks, (QList<int>{1000, 502}));
-    QCOMPARE(fixture.timer->interval(), 502);
+    QCOMPARE(ticks, (QList<int>{1000, 500}));
+    QCOMPARE(fixture.timer->interval(), 500);
 }
 
 // On the real clock, through the toolkit's own timer: a few ticks, each in the next second of
