@@ -8,25 +8,16 @@ more than the runs' own noise. Only the standard library, so that it can be fold
 report.
 """
 
-from judging import ReportError, verdict
+import sessions_report
+from formats import num
+from goals_report import SCALE_LIMIT
+from judging import verdict
+from run_data import LIMIT_GOALS, REPAINT_CLOCKS, Run, per_tick
 
 # Two full runs of the same release differ by up to about 15 % in a CPU figure (the ratios between
 # programs of one run read to within about 0.2); a release's figure that moves further than this
 # is called a change.
 NOISE = 0.15
-
-
-def read_release(path):
-    """Return {"system": ..., "qt": ...} from a run's benchmarks-release.txt."""
-    release = {}
-    for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
-        key, _, value = line.partition(" ")
-        if key not in ("system", "qt") or not value:
-            raise ReportError(f"{path}:{number}: expected 'system TEXT' or 'qt VERSION', got '{line}'")
-        release[key] = value
-    if set(release) != {"system", "qt"}:
-        raise ReportError(f"{path}: names no system or no Qt version")
-    return release
 
 
 def change(earlier, later):
@@ -73,3 +64,103 @@ def section(runs, rows, goals):
         )
         lines.append(f"| {words} (<= {limit:g}) | {cells} |")
     return lines + [""]
+
+
+# The programs whose figures the releases' section compares, as it names them.
+RELEASE_PROGRAMS = (("velmora", "Velmora"), ("floor", "the floor"), ("limit", "the limit"),
+                    ("limit-digit", "the digit limit"), ("xclock", "xclock"))
+
+
+def release_rows(runs):
+    """Return the figures that the releases' section compares, each with its value per run."""
+    def each(value):
+        return [value(run) for run in runs]
+
+    def rounds(name, key, fmt="%.0f"):
+        return each(lambda run: (None if run.figures.get(name, key) is None
+                                 else num(run.figures.get(name, key), fmt)))
+
+    rows = []
+    for size, label in (("default", "default size"), ("max", "maximised")):
+        for name, words in RELEASE_PROGRAMS:
+            for side in ("client", "server"):
+                rows.append((f"X11 alone, {label}: {words}'s {side}, µs per tick",
+                             rounds(name, f"cpu_{side}_{size}")))
+        rows.append((f"X11 alone, {label}: Velmora's wake-ups/s",
+                     rounds("velmora", f"wakeups_{size}", "%.2f")))
+        for key, words in (("limit_client", "Velmora's client / the limit's"),
+                           ("floor_client", "Velmora's client / the floor's"),
+                           ("digit_server", "Velmora's server / the digit limit's")):
+            rows.append((f"X11 alone, {label}: {words}", rounds("goal", f"{key}_{size}", "%.2f")))
+    rows += [
+        ("Velmora's Pss, KiB", rounds("velmora", "pss_kb")),
+        ("Velmora's exec to first paint, ms", rounds("velmora", "painted_ms")),
+    ]
+    for name, words in RELEASE_PROGRAMS[:4]:
+        for size in ("default", "max"):
+            rows.append((f"instructions per tick, {words}, {size} size",
+                         each(lambda run, n=name, s=size: per_tick(run.now, n, s))))
+    for name, _ in REPAINT_CLOCKS:
+        rows.append((f"{name}'s new second after the wall clock's, median, ms",
+                     each(lambda run, n=name: run.phases.get(n, [None])[0])))
+    for lane, title in sessions_report.LANES:
+        def lane_figure(key, name, other=None, lane=lane):
+            def value(run):
+                if run.sessions is None:
+                    return None
+                number = (sessions_report.figure(run.sessions, lane, name, key) if other is None
+                          else sessions_report.over(run.sessions, lane, name, key, other))
+                return None if number is None else "%.2f" % number if other else "%.0f" % number
+            return each(value)
+        rows += [
+            (f"{title}: Velmora's client, µs/s", lane_figure("cpu_client", "velmora")),
+            (f"{title}: the limit's client, µs/s", lane_figure("cpu_client", "limit")),
+            (f"{title}: Velmora's server, µs/s", lane_figure("cpu_server", "velmora")),
+            (f"{title}: Velmora's client / the limit's",
+             lane_figure("cpu_client", "velmora", "limit")),
+            (f"{title}: Velmora's server / the digit limit's",
+             lane_figure("cpu_server", "velmora", "limit-digit")),
+        ]
+    return rows
+
+
+def release_goals(runs):
+    """Return the goals that the releases' section judges, each with its ratio per run."""
+    goals = []
+    for size, label in (("default", "default size"), ("max", "maximised")):
+        for key, words, _, _, _, limit in LIMIT_GOALS:
+            goals.append((f"X11 alone, {label}: {words}", limit,
+                          [run.figures.get("goal", f"{key}_{size}") for run in runs]))
+    goals.append(("X11 alone: maximised / default size", SCALE_LIMIT,
+                  [run.figures.get("goal", "scale") for run in runs]))
+    for lane, title in sessions_report.LANES:
+        for key, words, other, figure, _, limit in LIMIT_GOALS:
+            # The client against the floor is a goal on X11 only: on Wayland the limit itself
+            # is above it.
+            if key == "floor_client" and not lane.startswith("x11"):
+                continue
+            goals.append((f"{title}: {words}", limit, [
+                None if run.sessions is None
+                else sessions_report.over(run.sessions, lane, "velmora", figure, other)
+                for run in runs]))
+    return goals
+
+
+def releases_section(out, run):
+    """Return the section that sets this run beside the runs on other releases kept in
+    OUT/releases/, earliest release first, or nothing where there are none."""
+    others = [Run(path.parent) for path in sorted(out.glob("releases/*/benchmarks-release.txt"))]
+    if not others:
+        return []
+    if run.release is None:
+        # A run from before runs recorded where they ran: it cannot be set beside them.
+        return ["## The releases side by side", "",
+                "This run does not say which release and Qt it ran on (it predates"
+                " `benchmarks-release.txt`), so the runs in `releases/` ("
+                + ", ".join(f"{r.release['system']}, Qt {r.release['qt']}" for r in others)
+                + ") are not set beside it here. Their own reports: "
+                + ", ".join(f"[{path}]({path})" for path in (
+                    r.out.relative_to(out) / "benchmarks.md" for r in others))
+                + ".", ""]
+    runs = [run] + others
+    return section([r.release for r in runs], release_rows(runs), release_goals(runs))

@@ -1,19 +1,45 @@
-"""The label's two savings weighed: Velmora as it is, without drawing from glyph images (the
-changed characters still repainted alone) and with neither, in the same run, as Markdown lines for
-the main report. Only the standard library, so that it can be folded into the main report.
+"""The label's savings weighed, as Markdown lines for the main report: Velmora as it is against
+Velmora with a saving set aside, in the same run. A run since the glyph images were removed
+measures two ways (as it is, and without repainting only the changed characters); the runs before
+measured three (also without the glyph images, the changed characters still repainted alone), and
+their reports are written as they were. Only the standard library, so that it can be folded into
+the main report.
 """
+
+import sessions_report
 
 # A saving is kept only where it saves at least this share of a tick's cost, client plus server,
 # on some session and size that users run.
 SAVING_MIN = 0.2
 
-# The three ways the run measures the clock, as bench/lib/candidate.sh names them.
+# The ways a run measures the clock, as bench/lib/candidate.sh names them.
 AS_IT_IS, WITHOUT_GLYPH_IMAGES, WITHOUT_EITHER = "velmora", "velmora-changed", "velmora-plain"
 
-# Each saving: its words, the program without it and the program with it.
-SAVINGS = (
-    ("drawing from glyph images", WITHOUT_GLYPH_IMAGES, AS_IT_IS),
-    ("repainting only the changed characters", WITHOUT_EITHER, WITHOUT_GLYPH_IMAGES),
+# What a run that measured the three ways, or the two, weighs: the programs with the words of
+# their columns, each saving as its words, the program without it and the program with it, and
+# the section's heading and introduction.
+THREE_WAYS = (
+    ((AS_IT_IS, "as it is"), (WITHOUT_GLYPH_IMAGES, "without glyph images"),
+     (WITHOUT_EITHER, "without either")),
+    (("drawing from glyph images", WITHOUT_GLYPH_IMAGES, AS_IT_IS),
+     ("repainting only the changed characters", WITHOUT_EITHER, WITHOUT_GLYPH_IMAGES)),
+    "## The label's savings",
+    "Velmora measured three ways in the same run (`bench/label`): as it is; without drawing"
+    " from glyph images, QLabel drawing the changed characters; and with neither, QLabel"
+    " repainting the whole label at each new caption. CPU in µs per tick, client plus"
+    " server; each saving's share is what it takes off the cost without it. A saving is kept"
+    f" only where it takes off at least {SAVING_MIN * 100:.0f} % somewhere users run the"
+    " clock.",
+)
+TWO_WAYS = (
+    ((AS_IT_IS, "as it is"), (WITHOUT_EITHER, "without it")),
+    (("repainting only the changed characters", WITHOUT_EITHER, AS_IT_IS),),
+    "## The label's saving",
+    "Velmora measured two ways in the same run (`bench/label`): as it is, QLabel drawing only the"
+    " changed characters; and without its saving, QLabel repainting the whole label at each new"
+    " caption. CPU in µs per tick, client plus server; the saving's share is what it takes off"
+    f" the cost without it. It is kept only where it takes off at least {SAVING_MIN * 100:.0f} %"
+    " somewhere users run the clock.",
 )
 
 
@@ -26,41 +52,38 @@ def share(costs, without, with_it):
 
 
 def section(settings):
-    """Return the section's lines, or nothing where the run did not measure the three ways.
+    """Return the section's lines, or nothing where the run did not measure the clock with its
+    savings set aside.
 
     SETTINGS is a list of (where, {program: cost per tick in µs, or None}): a session and size."""
+    measured_three = any(costs.get(WITHOUT_GLYPH_IMAGES) is not None for _, costs in settings)
+    programs, savings, heading, intro = THREE_WAYS if measured_three else TWO_WAYS
     settings = [(where, costs) for where, costs in settings
-                if all(costs.get(name) is not None for name in (AS_IT_IS, WITHOUT_GLYPH_IMAGES,
-                                                                WITHOUT_EITHER))]
+                if all(costs.get(name) is not None for name, _ in programs)]
     if not settings:
         return []
     lines = [
-        "## The label's savings",
+        heading,
         "",
-        "Velmora measured three ways in the same run (`bench/label`): as it is; without drawing"
-        " from glyph images, QLabel drawing the changed characters; and with neither, QLabel"
-        " repainting the whole label at each new caption. CPU in µs per tick, client plus"
-        " server; each saving's share is what it takes off the cost without it. A saving is kept"
-        f" only where it takes off at least {SAVING_MIN * 100:.0f} % somewhere users run the"
-        " clock.",
+        intro,
         "",
-        "| session and size | as it is | without glyph images | without either | "
-        + " | ".join(f"{words} saves" for words, _, _ in SAVINGS) + " |",
-        "|---|---|---|---|" + "---|" * len(SAVINGS),
+        "| session and size | " + " | ".join(words for _, words in programs) + " | "
+        + " | ".join(f"{words} saves" for words, _, _ in savings) + " |",
+        "|---|" + "---|" * len(programs) + "---|" * len(savings),
     ]
-    best = {words: (None, None) for words, _, _ in SAVINGS}
+    best = {words: (None, None) for words, _, _ in savings}
     for where, costs in settings:
         cells = []
-        for words, without, with_it in SAVINGS:
+        for words, without, with_it in savings:
             saved = share(costs, without, with_it)
             cells.append("-" if saved is None else f"{saved * 100:.0f} %")
             if saved is not None and (best[words][0] is None or saved > best[words][0]):
                 best[words] = (saved, where)
-        lines.append(
-            f"| {where} | {float(costs[AS_IT_IS]):.0f} | {float(costs[WITHOUT_GLYPH_IMAGES]):.0f}"
-            f" | {float(costs[WITHOUT_EITHER]):.0f} | " + " | ".join(cells) + " |")
+        lines.append(f"| {where} | " + " | ".join(f"{float(costs[name]):.0f}"
+                                                  for name, _ in programs)
+                     + " | " + " | ".join(cells) + " |")
     lines.append("")
-    for words, _, _ in SAVINGS:
+    for words, _, _ in savings:
         saved, where = best[words]
         if saved is not None and saved >= SAVING_MIN:
             lines.append(f"- **{words}: kept**, it saves {saved * 100:.0f} % in {where}.")
@@ -68,3 +91,17 @@ def section(settings):
             most = "nothing" if saved is None else f"at most {saved * 100:.0f} % ({where})"
             lines.append(f"- **{words}: below the rule**, it saves {most}.")
     return lines + [""]
+
+
+def savings_section(run):
+    """Return the section that weighs the label's savings, where the run measured them: alone on
+    X11 at both sizes, and in each session side by side."""
+    names = (AS_IT_IS, WITHOUT_GLYPH_IMAGES, WITHOUT_EITHER)
+    settings = [(f"X11 alone, {label}", {name: run.figures.get(name, f"cpu_total_{size}")
+                                         for name in names})
+                for size, label in (("default", "default size"), ("max", "maximised"))]
+    if run.sessions is not None:
+        settings += [(f"{title}, side by side", {name: sessions_report.total(run.sessions, lane, name)
+                                                 for name in names})
+                     for lane, title in sessions_report.LANES]
+    return section(settings)

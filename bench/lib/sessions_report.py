@@ -135,7 +135,12 @@ def table(data):
                 f" | {fmt(None if instructions is None else instructions / 1e6, '{:.2f} M')}"
                 f" | {phase} | {fmt(get('trace_damage_px_per_tick'))} |"
             )
-    out += [
+    return out + wayland_events_table(data)
+
+
+def wayland_events_table(data):
+    """The events that wake a Qt client on Wayland, from the traced run of each Wayland lane."""
+    out = [
         "",
         "### What wakes a Qt client on Wayland",
         "",
@@ -171,10 +176,20 @@ def table(data):
 
 
 def goals(data):
-    out = ["", "### Goals", ""]
+    """The goals of the sessions, each with its verdict in every lane it is judged in."""
+    return ["", "### Goals", ""] + [
+        f"- **{text}**: " + "; ".join(results) + "."
+        for text, results in ratio_goals(data) + server_and_wake_goals(data) + wayland_goals(data)
+    ]
+
+
+def ratio_goals(data):
+    """The goals on CPU between sessions and against the floor and the toolkit's limit, as
+    (goal, [verdict per lane])."""
+    out = []
 
     def line(text, results):
-        out.append(f"- **{text}**: " + "; ".join(results) + ".")
+        out.append((text, results))
 
     line(
         f"On Wayland no dearer than {WAYLAND_OVER_X11_MAX} x the same scale on X11, client plus"
@@ -223,6 +238,17 @@ def goals(data):
             for lane, _ in LANES
         ],
     )
+    return out
+
+
+def server_and_wake_goals(data):
+    """The goals on the server against the digit limit and on wake-ups, as (goal, [verdict per
+    lane])."""
+    out = []
+
+    def line(text, results):
+        out.append((text, results))
+
     line(
         "The server no dearer than for the digit limit, which flushes one changed digit",
         [
@@ -253,6 +279,17 @@ def goals(data):
             for lane in ("wayland-1", "wayland-2")
         ],
     )
+    return out
+
+
+def wayland_goals(data):
+    """The goals on the compositor, the damage and the phase on Wayland, as (goal, [verdict per
+    lane])."""
+    out = []
+
+    def line(text, results):
+        out.append((text, results))
+
     results = []
     for lane in ("wayland-1", "wayland-2"):
         compositor = ratio(figure(data, lane, "velmora", "cpu_server"), figure(data, lane, "floor", "cpu_server"))
