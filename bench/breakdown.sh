@@ -33,9 +33,14 @@ export BENCH_LIMIT=$source_dir/build/dev/bench/velmora-bench-limit
 export BENCH_PROBE=$source_dir/build/dev/tests/tools/velmora-xprobe
 export BENCH_FLOOR=/nonexistent BENCH_LABEL=/nonexistent
 
-work=${keep:-$(mktemp -d "${TMPDIR:-/tmp}/velmora-breakdown.XXXXXX")}
-mkdir -p "$work"
-[[ -n $keep ]] || trap 'rm -rf "$work"' EXIT
+# shellcheck source-path=SCRIPTDIR source=../scripts/lib/cleanup.sh
+source "$source_dir/scripts/lib/cleanup.sh"
+if [[ -n $keep ]]; then
+    work=$keep
+    mkdir -p "$work"
+else
+    temp_dir work velmora-breakdown
+fi
 
 # Function names in full in every dump, so that each dump can be read on its own.
 export BENCH_INSTRUCTION_SIZES=default BENCH_CALLGRIND_OPTIONS=--compress-strings=no

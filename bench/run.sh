@@ -149,15 +149,17 @@ qt_version=$(dpkg-query -W -f '${source:Upstream-Version}\n' libqt6core6t64 libq
 } >"$out/benchmarks-release.txt"
 # The earlier layout's tick files, which no report refers to any more.
 rm -f "$out"/benchmarks-ticks-*.txt "$out/images/benchmarks-ticks.png"
-work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-bench.XXXXXX")
+# shellcheck source-path=SCRIPTDIR source=../scripts/lib/cleanup.sh
+source "$source_dir/scripts/lib/cleanup.sh"
+temp_dir work velmora-bench
 job_pids=()
-cleanup() {
+# The lanes run side by side: all are ended before any is waited for.
+stop_jobs() {
     local p
     for p in "${job_pids[@]}"; do kill "$p" 2>/dev/null || true; done
     for p in "${job_pids[@]}"; do wait "$p" 2>/dev/null || true; done
-    rm -rf "$work"
 }
-trap cleanup EXIT
+on_exit stop_jobs
 trap 'exit 130' INT TERM
 
 # The expected length: each measured run, the callgrind phase (about a minute, most of it

@@ -17,15 +17,13 @@ velmora=$2
 out=$3
 # shellcheck source-path=SCRIPTDIR source=lib/clock-window.sh
 source "$here/lib/clock-window.sh"
+# shellcheck source-path=SCRIPTDIR source=lib/cleanup.sh
+source "$here/lib/cleanup.sh"
 faketime_lib=$(faketime_library)
 mkdir -p "$out"
-work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-screenshot.XXXXXX")
+temp_dir work velmora-screenshot
 pid=
-cleanup() {
-    [[ -n $pid ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+stop_at_exit pid
 
 env LC_ALL=C LD_PRELOAD="$faketime_lib" FAKETIME='@2026-12-14 16:44:59' "$velmora" \
     >"$work/stdout" 2>"$work/stderr" &

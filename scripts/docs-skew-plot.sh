@@ -14,9 +14,10 @@ tool=$1
 out=$2
 markdown=${3:-}
 [[ -x $tool ]] || { echo "$0: $tool is not an executable" >&2; exit 2; }
+# shellcheck source-path=SCRIPTDIR source=lib/cleanup.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/cleanup.sh"
 mkdir -p "$out"
-work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-plot.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+temp_dir work velmora-plot
 
 "$tool" table 00:00:00 08:59:59 09:00:00 10:00:00 12:00:00 16:45:00 17:44:08 17:59:59 18:00:00 \
     18:00:01 23:59:59 >"$work/skew-table.md"

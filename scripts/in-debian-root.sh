@@ -98,7 +98,9 @@ leave_root() {
         umount -l "${mounted[i]}" || true
     done
 }
-trap leave_root EXIT
+# shellcheck source-path=SCRIPTDIR source=lib/cleanup.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/cleanup.sh"
+on_exit leave_root
 for m in proc sys dev dev/pts; do
     mount --bind "/$m" "$root/$m"
     mounted+=("$root/$m")

@@ -12,28 +12,20 @@
 # desktop set to N / 96 of the normal size announces it to its programs (192 for 200 %); Qt reads
 # it as a device pixel ratio of N / 96.
 set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=lib/desktop.sh
-source "$(dirname "${BASH_SOURCE[0]}")/lib/desktop.sh"
+source "$here/lib/desktop.sh"
+# shellcheck source-path=SCRIPTDIR source=lib/screen-options.sh
+source "$here/lib/screen-options.sh"
+# shellcheck source-path=SCRIPTDIR source=lib/cleanup.sh
+source "$here/lib/cleanup.sh"
 
-screen=1280x1024
-dpi=
-while [[ ${1:-} == --* ]]; do
-    case $1 in
-        --screen) screen=$2; shift 2 ;;
-        --dpi) dpi=$2; shift 2 ;;
-        *) break ;;
-    esac
-done
-[[ $# -gt 0 ]] || { echo "usage: $0 [--screen WxH] [--dpi N] COMMAND [ARG...]" >&2; exit 2; }
+screen_options dpi "$@"
+shift "$options_taken"
 [[ -z $dpi || $dpi =~ ^[1-9][0-9]*$ ]] || { echo "$0: --dpi wants a whole number" >&2; exit 2; }
 
-workdir=$(mktemp -d "${TMPDIR:-/tmp}/velmora-desktop.XXXXXX")
-cleanup() {
-    stop_desktop
-    wait 2>/dev/null || true
-    rm -rf "$workdir"
-}
-trap cleanup EXIT
+temp_dir workdir velmora-desktop
+on_exit 'stop_desktop; wait 2>/dev/null || true'
 
 start_x_server "$workdir" "$screen" || exit 1
 private_session "$workdir"

@@ -16,33 +16,21 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib/weston.sh"
 # shellcheck source-path=SCRIPTDIR source=lib/private-session.sh
 source "$here/lib/private-session.sh"
+# shellcheck source-path=SCRIPTDIR source=lib/screen-options.sh
+source "$here/lib/screen-options.sh"
+# shellcheck source-path=SCRIPTDIR source=lib/cleanup.sh
+source "$here/lib/cleanup.sh"
 
-screen=1280x1024
-scale=1
-while [[ ${1:-} == --* ]]; do
-    case $1 in
-        --screen) screen=$2; shift 2 ;;
-        --scale) scale=$2; shift 2 ;;
-        *) break ;;
-    esac
-done
-[[ $# -gt 0 ]] || { echo "usage: $0 [--screen WxH] [--scale N] COMMAND [ARG...]" >&2; exit 2; }
+screen_options scale "$@"
+shift "$options_taken"
+scale=${scale:-1}
 [[ $scale =~ ^[1-9]$ ]] || { echo "$0: --scale wants a whole number from 1 to 9" >&2; exit 2; }
-[[ $screen =~ ^([0-9]+)x([0-9]+)$ ]] || { echo "$0: --screen wants WxH" >&2; exit 2; }
-width=${BASH_REMATCH[1]} height=${BASH_REMATCH[2]}
 ((width % scale == 0 && height % scale == 0)) ||
     { echo "$0: the screen $screen does not divide by the scale $scale" >&2; exit 2; }
 
-workdir=$(mktemp -d "${TMPDIR:-/tmp}/velmora-weston.XXXXXX")
+temp_dir workdir velmora-weston
 weston_pid=
-cleanup() {
-    if [[ -n $weston_pid ]]; then
-        kill "$weston_pid" 2>/dev/null || true
-        wait "$weston_pid" 2>/dev/null || true
-    fi
-    rm -rf "$workdir"
-}
-trap cleanup EXIT
+stop_at_exit weston_pid
 
 private_session "$workdir"
 unset DISPLAY

@@ -7,6 +7,8 @@
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/weston.sh"
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/clock-window.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/clock-window.sh"
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/cleanup.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/cleanup.sh"
 
 # candidate_command NAME: sets `environment` (VAR=VALUE words for env), `program` (the argv to run),
 # `ink` (the colour of its time text, or "any" where the first screen shows no time) and, for the
@@ -155,3 +157,6 @@ candidate_stop() {
     fi
     probe_pid='' launcher_pid='' pid=''
 }
+
+# Whatever way the script that sourced this ends, its candidate goes with it.
+on_exit candidate_stop

@@ -41,14 +41,7 @@ sizes=${BENCH_INSTRUCTION_SIZES:-default max}
 ((wayland)) && sizes=default
 
 counter_pid=
-stop() {
-    if [[ -n $counter_pid ]]; then
-        kill "$counter_pid" 2>/dev/null || true
-        wait "$counter_pid" 2>/dev/null || true
-    fi
-    candidate_stop
-}
-trap stop EXIT
+stop_at_exit counter_pid
 
 # The first span starts at the first :05 of a minute that leaves half a minute for valgrind to
 # start Qt (several seconds, more on a busy machine) and two ticks to settle.

@@ -13,7 +13,6 @@ source "$here/threads.sh"
 name=$1 work=$2
 mkdir -p "$work"
 : "${DESKTOP_XVFB_PID:?run inside scripts/with-desktop.sh}"
-trap candidate_stop EXIT
 
 now() { echo "$EPOCHREALTIME"; }
 

@@ -13,6 +13,5 @@ name=$1
 work=$2
 seconds=$3
 mkdir -p "$work"
-trap candidate_stop EXIT
 candidate_start "$name" "$work"
 "$BENCH_PROBE" repaints "$window" "$seconds" >"$work/repaints.txt"

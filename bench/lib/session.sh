@@ -26,7 +26,6 @@ mkdir -p "$work"
 server=$DESKTOP_SERVER_PID
 wayland=0
 [[ -n ${WAYLAND_DISPLAY:-} && -z ${DISPLAY:-} ]] && wayland=1
-trap candidate_stop EXIT
 
 start() {
     if ((wayland)); then candidate_start_wayland "$name" "$work" "$@"; else candidate_start "$name" "$work" "$@"; fi

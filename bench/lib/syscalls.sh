@@ -15,7 +15,6 @@ source "$here/threads.sh"
 name=$1 work=$2 seconds=$3
 mkdir -p "$work"
 : "${DESKTOP_SERVER_PID:?run inside scripts/with-desktop.sh or scripts/with-weston.sh}"
-trap candidate_stop EXIT
 
 if [[ -n ${WAYLAND_DISPLAY:-} && -z ${DISPLAY:-} ]]; then
     candidate_start_wayland "$name" "$work"

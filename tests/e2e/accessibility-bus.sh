@@ -15,16 +15,15 @@ here=$(dirname "${BASH_SOURCE[0]}")
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$here/lib.sh"
 
-# shellcheck source-path=SCRIPTDIR source=private-bus.sh
-source "$here/private-bus.sh"
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/private-bus.sh
+source "$here/../../scripts/lib/private-bus.sh"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-a11y.XXXXXX")
-chmod 0700 "$work"
+temp_dir work velmora-a11y
 cleanup() {
     stop
     stop_private_buses
 }
-trap 'cleanup; rm -rf "$work"' EXIT
+on_exit cleanup
 start_private_buses "$work"
 
 # read_clock NAME ENV...: starts the clock with accessibility on, its clock faked to true 16:45:00

@@ -15,8 +15,7 @@ probe=$2
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 # qt6ct reads its settings from XDG_CONFIG_HOME; a private one keeps the user's own out of the test.
-config=$(mktemp -d "${TMPDIR:-/tmp}/velmora-themes.XXXXXX")
-trap 'stop; rm -rf "$config"' EXIT
+temp_dir config velmora-themes
 mkdir -p "$config/qt6ct"
 cat >"$config/qt6ct/qt6ct.conf" <<'EOF'
 [Appearance]

@@ -16,16 +16,12 @@ source "$scripts/lib/clock-window.sh"
 source "$scripts/lib/checks.sh"
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/desktop.sh
 source "$scripts/lib/desktop.sh"
-workdir=$(mktemp -d "${TMPDIR:-/tmp}/velmora-display.XXXXXX")
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/cleanup.sh
+source "$scripts/lib/cleanup.sh"
+temp_dir workdir velmora-display
 pid=
-
-cleanup() {
-    [[ -n $pid ]] && kill "$pid" 2>/dev/null || true
-    stop_desktop
-    wait 2>/dev/null || true
-    rm -rf "$workdir"
-}
-trap cleanup EXIT
+on_exit 'stop_desktop; wait 2>/dev/null || true'
+stop_at_exit pid
 
 private_session "$workdir"
 

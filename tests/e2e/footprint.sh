@@ -11,9 +11,8 @@ velmora=$1
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-home=$(mktemp -d "${TMPDIR:-/tmp}/velmora-home.XXXXXX")
+temp_dir home velmora-home
 trace=$shots/footprint.strace
-trap 'stop; rm -rf "$home"' EXIT
 runtime_before=$(find "$XDG_RUNTIME_DIR" | sort)
 
 traced_calls=open,openat,openat2,creat,truncate,mkdir,mkdirat,mknod,mknodat,link,linkat

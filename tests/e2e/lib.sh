@@ -9,6 +9,8 @@
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/clock-window.sh"
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/checks.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/checks.sh"
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/cleanup.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/cleanup.sh"
 faketime_lib=$(faketime_library)
 shots=${VELMORA_SHOTS:-$(mktemp -d)}
 mkdir -p "$shots"
@@ -26,7 +28,7 @@ stop() {
     pid=
     wid=
 }
-trap stop EXIT
+on_exit stop
 
 # launch NAME ENV...: starts the clock with the given environment (after `env`), its output in
 # $shots/NAME.out and NAME.err, and waits for its window. Sets pid and wid.

@@ -9,15 +9,16 @@ set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/checks.sh
 source "$here/../../scripts/lib/checks.sh"
-# shellcheck source-path=SCRIPTDIR source=private-bus.sh
-source "$here/private-bus.sh"
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/private-bus.sh
+source "$here/../../scripts/lib/private-bus.sh"
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/cleanup.sh
+source "$here/../../scripts/lib/cleanup.sh"
 
 [[ $# -gt 0 ]] || { echo "usage: $0 COMMAND [ARGUMENT...]" >&2; exit 2; }
-work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-a11y-bus.XXXXXX")
-chmod 0700 "$work"
+temp_dir work velmora-a11y-bus
 # The buses' logs, read by private-bus.sh's failure reports.
 shots=$work
-trap 'stop_private_buses; rm -rf "$work"' EXIT
+on_exit stop_private_buses
 start_private_buses "$work"
 
 status=0

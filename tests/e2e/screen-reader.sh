@@ -18,11 +18,10 @@ velmora=$1
 here=$(dirname "${BASH_SOURCE[0]}")
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$here/lib.sh"
-# shellcheck source-path=SCRIPTDIR source=private-bus.sh
-source "$here/private-bus.sh"
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/private-bus.sh
+source "$here/../../scripts/lib/private-bus.sh"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-orca.XXXXXX")
-chmod 0700 "$work"
+temp_dir work velmora-orca
 orca_pid=
 speechd_pid=
 other_pid=
@@ -75,7 +74,7 @@ cleanup() {
     stop_private_buses
     other_pid='' speechd_pid=''
 }
-trap 'cleanup; rm -rf "$work"' EXIT
+on_exit cleanup
 start_private_buses "$work"
 on_bus=(env DBUS_SESSION_BUS_ADDRESS="$bus")
 

@@ -16,17 +16,14 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/weston.sh"
 faketime_lib=$(faketime_library)
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/checks.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/checks.sh"
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/cleanup.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/cleanup.sh"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-wayland.XXXXXX")
-chmod 0700 "$work"
+temp_dir work velmora-wayland
 weston_pid=
 pid=
-cleanup() {
-    [[ -n $pid ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
-    [[ -n $weston_pid ]] && kill "$weston_pid" 2>/dev/null && wait "$weston_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+stop_at_exit weston_pid
+stop_at_exit pid
 
 unset DISPLAY
 start_weston "$work" velmora-test 1024 768 1 "$work/weston.log"

@@ -8,9 +8,10 @@ set -euo pipefail
 icons=$1/resources/icons
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/checks.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/checks.sh"
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/cleanup.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/cleanup.sh"
 
-fresh=$(mktemp -d "${TMPDIR:-/tmp}/velmora-icons.XXXXXX")
-trap 'rm -rf "$fresh"' EXIT
+temp_dir fresh velmora-icons
 python3 "$icons/make-icons.py" "$fresh"
 
 committed=$(cd "$icons" && ls velmora-*.png)

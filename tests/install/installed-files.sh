@@ -13,9 +13,10 @@ app_id=$2
 release=$3
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/checks.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/checks.sh"
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/cleanup.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/cleanup.sh"
 
-root=$(mktemp -d "${TMPDIR:-/tmp}/velmora-install.XXXXXX")
-trap 'rm -rf "$root"' EXIT
+temp_dir root velmora-install
 DESTDIR=$root timeout 60 cmake --install "$build" --prefix /usr >"$root.log" 2>&1 ||
     { cat "$root.log" >&2; rm -f "$root.log"; exit 1; }
 rm -f "$root.log"

@@ -21,14 +21,12 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../../scripts/lib/clock-window.sh"
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/checks.sh
 source "$here/../../scripts/lib/checks.sh"
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/cleanup.sh
+source "$here/../../scripts/lib/cleanup.sh"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-package.XXXXXX")
+temp_dir work velmora-package
 pid=
-cleanup() {
-    [[ -n $pid ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+stop_at_exit pid
 
 timeout 180 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log" >&2; exit 1; }

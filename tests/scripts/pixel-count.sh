@@ -7,9 +7,10 @@
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/checks.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/checks.sh"
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/cleanup.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/cleanup.sh"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-pixels.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+temp_dir work velmora-pixels
 convert -size 40x30 xc:white "$work/white.png"
 convert "$work/white.png" -fill red -draw 'point 3,4' "$work/one-red.png"
 convert "$work/white.png" -fill 'rgb(254,254,254)' -draw 'point 3,4' "$work/one-shade.png"

@@ -1,9 +1,9 @@
 # shellcheck shell=bash
 # A private session bus with an accessibility bus and registry of its own, for the scenarios that
-# read the clock as assistive tools do; sourced after lib.sh (for `fail` and `finish`). Every
-# process started here is stopped by its id; only processes started by the scenario get the private
-# bus's address, so finding it in a process's environment afterwards tells one that was left
-# running.
+# read the clock as assistive tools do; sourced after scripts/lib/checks.sh (for `fail` and
+# `finish`). Every process started here is stopped by its id; only processes started by the
+# scenario get the private bus's address, so finding it in a process's environment afterwards tells
+# one that was left running.
 #
 #   start_private_buses DIR   # the session bus's socket goes in DIR; sets `bus`
 #   stop_private_buses
