@@ -81,7 +81,6 @@ private slots:
     void failureEndsTheProgramWithItsMessage_data();
     void failureEndsTheProgramWithItsMessage();
     void timerStopsBeforeTheMessageBox();
-    void tickFailureStopsWhereTheRuntimeCallsTheTick();
     void loadFailureIsReportedWithoutShowingTheWindow();
     void cleanCloseEndsWithZero();
 
@@ -210,21 +209,6 @@ void TestErrorPath::timerStopsBeforeTheMessageBox() {
     QVERIFY2(formGoneWhenShown, "the window was closed before its failure was shown");
     QCOMPARE(callsWhenShown, std::size_t{3});
     QCOMPARE(callsWhenClosing, callsWhenShown);
-}
-
-// Raised straight from the timer, a failing tick would carry its failure back out through the
-// signal's dispatch; the runtime's guard keeps it from there and hands it to the application.
-void TestErrorPath::tickFailureStopsWhereTheRuntimeCallsTheTick() {
-    velmora::testing::ClockWindow<> window;
-    window.time.failingOperation = "secondsSinceMidnight";
-    window.time.failureKind = FailureKind::Overflow;
-    window.form->Load();
-
-    QVERIFY_THROWS_NO_EXCEPTION(emit window.timer->ticked());
-
-    const std::exception_ptr failure = application_->takeFailure();
-    QVERIFY2(failure, "the failure reached the application");
-    QVERIFY_THROWS_EXCEPTION(Failure, std::rethrow_exception(failure));
 }
 
 // A Load that fails hands its failure over as a tick's would; the runtime reports it before it

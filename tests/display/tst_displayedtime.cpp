@@ -44,15 +44,20 @@ void TestDisplayedTime::skewTimeOfDay_data() {
     QTest::addColumn<float>("reading");
     QTest::addColumn<int>("expected");
 
-    QTest::newRow("window start 09:00:00 reads 09:08:03") << 32400.0F << hms(9, 8, 3);
-    QTest::newRow("10:00:00 reads 10:08:57") << 36000.0F << hms(10, 8, 57);
-    QTest::newRow("noon reads 12:10:44") << 43200.0F << hms(12, 10, 44);
-    QTest::newRow("16:45:00 reads 17:00:00") << 60300.0F << hms(17, 0, 0);
-    QTest::newRow("17:44:08 reads 18:00:00") << 63848.0F << hms(18, 0, 0);
-    QTest::newRow("17:59:59 reads 18:16:06") << 64799.0F << hms(18, 16, 6);
-    QTest::newRow("window end 18:00:00 reads 18:16:07") << 64800.0F << hms(18, 16, 7);
-    QTest::newRow("fraction of a second is truncated, not rounded") << 60299.99F << hms(16, 59, 59);
-    QTest::newRow("midnight reads midnight") << 0.0F << 0;
+    QTest::newRow("the window's first second, 09:00:00, reads 09:08:03")
+        << 32400.0F << hms(9, 8, 3);
+    QTest::newRow("an hour into the window, 10:00:00 reads 10:08:57") << 36000.0F << hms(10, 8, 57);
+    QTest::newRow("at noon the clock reads 12:10:44") << 43200.0F << hms(12, 10, 44);
+    QTest::newRow("true 16:45:00 reads 17:00:00, the pair that sets the rate")
+        << 60300.0F << hms(17, 0, 0);
+    QTest::newRow("the clock reads 18:00:00 at true 17:44:08") << 63848.0F << hms(18, 0, 0);
+    QTest::newRow("the window's last whole second, 17:59:59, reads 18:16:06")
+        << 64799.0F << hms(18, 16, 6);
+    QTest::newRow("the window's end, 18:00:00, is still skewed and reads 18:16:07")
+        << 64800.0F << hms(18, 16, 7);
+    QTest::newRow("a fraction of a second is truncated, not rounded")
+        << 60299.99F << hms(16, 59, 59);
+    QTest::newRow("midnight, skewed, is still midnight") << 0.0F << 0;
 }
 
 void TestDisplayedTime::skewTimeOfDay() {

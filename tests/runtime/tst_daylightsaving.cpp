@@ -38,6 +38,10 @@ void TestDaylightSaving::initTestCase() {
         qgetenv("TZ") != "Europe/Berlin") {
         QFAIL("run through CTest, which preloads libfaketime and sets TZ=Europe/Berlin");
     }
+    // CTest preloads the library only where the build found it.
+    if (!qgetenv("LD_PRELOAD").contains("libfaketime")) {
+        QFAIL("libfaketime is not preloaded: install libfaketime and configure the build again");
+    }
 }
 
 void TestDaylightSaving::setClock(const QString& when) {

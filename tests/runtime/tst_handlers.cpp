@@ -1,7 +1,5 @@
 #include <QTest>
 #include <QTimer>
-#include <QTimerEvent>
-#include <cstdint>
 #include <memory>
 #include <stdexcept>
 
@@ -68,19 +66,13 @@ void TestHandlers::cleanupTestCase() {
 }
 
 void TestHandlers::failureStopsAtTheHandlersEdge_data() {
-    QTest::addColumn<bool>("throughTheTimer");
     QTest::addColumn<bool>("fails");
-    // Unguarded, the timer's expiry would carry an escaping failure back out through the toolkit's
-    // delivery of the event; through the guard it returns normally, the timer armed for the next
-    // tick all the same.
-    QTest::newRow("a tick that fails returns normally from the timer's expiry") << true << true;
-    QTest::newRow("a tick that succeeds hands nothing over") << true << false;
-    QTest::newRow("Load that fails returns normally") << false << true;
-    QTest::newRow("Load that succeeds hands nothing over") << false << false;
+    // Load is run this way; the timer's ticks are too (tst_wallclocktimer).
+    QTest::newRow("a handler that fails returns normally") << true;
+    QTest::newRow("a handler that succeeds hands nothing over") << false;
 }
 
 void TestHandlers::failureStopsAtTheHandlersEdge() {
-    QFETCH(bool, throughTheTimer);
     QFETCH(bool, fails);
     int calls = 0;
     const auto handler = [&] {
@@ -89,26 +81,9 @@ void TestHandlers::failureStopsAtTheHandlersEdge() {
             throw Failure(FailureKind::Overflow, "the handler under test");
         }
     };
-    // A wall clock (in microseconds) at a whole second, then just after the next one, where the
-    // timer's wait ends.
-    std::int64_t now = 1797266700000000;
-    WallClockTimer timer(handler, nullptr, [&now] { return now; });
-    timer.startTicking(1000);
-    now += 1000500;
-    QTimerEvent expiry(timer.timerId());
-    const auto raise = [&] {
-        if (throughTheTimer) {
-            QCoreApplication::sendEvent(&timer, &expiry);
-        } else {
-            runHandler(handler);
-        }
-    };
-    QVERIFY_THROWS_NO_EXCEPTION(raise());
+    QVERIFY_THROWS_NO_EXCEPTION(runHandler(handler));
 
     QCOMPARE(calls, 1);
-    if (throughTheTimer) {
-        QVERIFY2(timer.isActive(), "the timer stays armed for the next tick");
-    }
     const QString message = messageOf(application_->takeFailure());
     if (fails) {
         QCOMPARE(message, QStringLiteral("Overflow while the handler under test"));

@@ -1,18 +1,13 @@
-#include <QDateTime>
 #include <QEvent>
 #include <QLabel>
 #include <QTest>
-#include <QTimerEvent>
 #include <QWidget>
-#include <cstdint>
-#include <functional>
 #include <limits>
 #include <memory>
 
 #include "runtime/Failure.h"
 #include "runtime/qt/CaptionLabel.h"
 #include "runtime/qt/QtFormServices.h"
-#include "support/Eventually.h"
 
 using velmora::runtime::Decimal4;
 using velmora::runtime::describe;
@@ -23,31 +18,12 @@ using velmora::runtime::qt::QtFormServices;
 using velmora::runtime::qt::WallClockTimer;
 
 namespace {
-// A window with a label and a timer, as the clock has them; the timer's tick handler runs onTick.
+// A window with a label and a timer, as the clock has them.
 struct Fixture {
-    std::function<void()> onTick = [] {};
     QWidget window;
     CaptionLabel* label = new CaptionLabel(&window);
-    WallClockTimer* timer = new WallClockTimer([this] { onTick(); }, &window);
+    WallClockTimer* timer = new WallClockTimer([] {}, &window);
     QtFormServices form{window, *label, *timer};
-};
-
-// The same on a wall clock that the test sets, in microseconds since the epoch; the timer's
-// expiries are delivered by the test.
-struct FakeClockFixture {
-    std::int64_t now = 0;
-    std::function<void()> onTick = [] {};
-    QWidget window;
-    CaptionLabel* label = new CaptionLabel(&window);
-    WallClockTimer* timer =
-        new WallClockTimer([this] { onTick(); }, &window, [this] { return now; });
-    QtFormServices form{window, *label, *timer};
-
-    // What the toolkit does when the timer's wait is over, without waiting for it.
-    void expire() {
-        QTimerEvent expiry(timer->timerId());
-        QCoreApplication::sendEvent(timer, &expiry);
-    }
 };
 
 // Counts the events of one type that an object receives.
@@ -124,8 +100,6 @@ private slots:
     void aRepeatedWriteChangesTheLabelOnlyWhenItsValueDiffers_data();
     void aRepeatedWriteChangesTheLabelOnlyWhenItsValueDiffers();
     void zeroIntervalStopsTheTimer();
-    void theTimerTicksOnlyJustAfterAWholeSecondOfTheWallClock();
-    void realTicksLandEarlyInSuccessiveSecondsOfTheWallClock();
 };
 
 void TestQtFormServices::initTestCase() {
@@ -284,87 +258,14 @@ void TestQtFormServices::aRepeatedWriteChangesTheLabelOnlyWhenItsValueDiffers() 
     QCOMPARE(readLabel(fixture.form, *fixture.label, property), read);
 }
 
+// An interval of zero means "not ticking". (What the timer does with a stop from its own tick
+// is tst_wallclocktimer's.)
 void TestQtFormServices::zeroIntervalStopsTheTimer() {
-    FakeClockFixture fixture;
-    fixture.now = 1797266700300000;
+    Fixture fixture;
     fixture.form.setTimerInterval(1000);
     QVERIFY(fixture.timer->isActive());
     fixture.form.setTimerInterval(0);
     QVERIFY(!fixture.timer->isActive());
-
-    // Also from the tick itself, which runs after the timer has armed itself for the next one.
-    fixture.form.setTimerInterval(1000);
-    fixture.now = 1797266701000500;
-    fixture.onTick = [&] { fixture.form.setTimerInterval(0); };
-    fixture.expire();
-    QVERIFY(!fixture.timer->isActive());
-}
-
-// The wiring of the timer to the wall clock: the waits it is armed with, and which expiries run
-// its tick handler, each after the timer is armed for the next tick. When each tick is due is
-// tst_tickschedule's.
-void TestQtFormServices::theTimerTicksOnlyJustAfterAWholeSecondOfTheWallClock() {
-    constexpr std::int64_t kMs = 1000;
-    constexpr std::int64_t kSecond = 1797266700000 * kMs;
-    FakeClockFixture fixture;
-    // The wait the timer was armed with when each tick ran.
-    QList<int> ticks;
-    fixture.onTick = [&] {
-        QVERIFY(fixture.timer->isActive());
-        ticks << fixture.timer->interval();
-    };
-    // A part of a millisecond to wait is waited for: the timer never ends before the second.
-    fixture.now = kSecond + 300250;
-    fixture.form.setTimerInterval(1000);
-    QVERIFY(fixture.timer->isActive());
-    QVERIFY(fixture.timer->isSingleShot());
-    QCOMPARE(fixture.timer->timerType(), Qt::PreciseTimer);
-    QCOMPARE(fixture.timer->interval(), 700);
-
-    // Woken before the second (a wall clock stepped back a little): no tick, the wait aimed again.
-    fixture.now = kSecond + 999800;
-    fixture.expire();
-    QVERIFY(ticks.isEmpty());
-    QVERIFY(fixture.timer->isActive());
-    QCOMPARE(fixture.timer->interval(), 1);
-
-    fixture.now = kSecond + 1000500;
-    fixture.expire();
-    QCOMPARE(ticks, QList<int>{1000});
-    QVERIFY(fixture.timer->isActive());
-    QCOMPARE(fixture.timer->interval(), 1000);
-
-    // The wall clock stepped back into the second just shown: no second tick in it.
-    fixture.now = kSecond + 1400500;
-    fixture.expire();
-    QCOMPARE(ticks.size(), 1);
-    QCOMPARE(fixture.timer->interval(), 600);
-
-    // Stepped forward by an hour: a tick at once, then back on the whole second.
-    fixture.now = kSecond + (3600000 + 2500) * kMs;
-    fixture.expire();
-    QCOMPARE(ticks, (QList<int>{1000, 500}));
-    QCOMPARE(fixture.timer->interval(), 500);
-}
-
-// On the real clock, through the toolkit's own timer: a few ticks, each in the next second of
-// the wall clock and early in it (the margin is wide, for a loaded machine; the benchmarks
-// measure how early).
-void TestQtFormServices::realTicksLandEarlyInSuccessiveSecondsOfTheWallClock() {
-    Fixture fixture;
-    QList<qint64> at;
-    fixture.onTick = [&] { at << QDateTime::currentMSecsSinceEpoch(); };
-    fixture.form.setTimerInterval(1000);
-    EVENTUALLY_COMPARE_WITHIN(at.size(), 3, 6000);
-    for (qsizetype i = 0; i < at.size(); ++i) {
-        QVERIFY2(at[i] % 1000 < 500,
-                 qPrintable(QStringLiteral("tick %1 came %2 ms after a whole second")
-                                .arg(i)
-                                .arg(at[i] % 1000)));
-        if (i > 0) {
-            QCOMPARE(at[i] / 1000, at[i - 1] / 1000 + 1);
-        }
-    }
 }
 
 QTEST_MAIN(TestQtFormServices)

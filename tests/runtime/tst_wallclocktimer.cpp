@@ -1,0 +1,184 @@
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QList>
+#include <QTest>
+#include <QTimerEvent>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+#include "runtime/qt/Application.h"
+#include "runtime/qt/WallClockTimer.h"
+#include "support/Eventually.h"
+
+using velmora::runtime::qt::Application;
+using velmora::runtime::qt::WallClockTimer;
+
+namespace {
+
+// Wall-clock readings in microseconds since the epoch: kSecond is 2026-12-14 16:45:00 UTC.
+constexpr std::int64_t kMs = 1000;
+constexpr std::int64_t kSecond = 1797266700000 * kMs;
+
+// A timer on a wall clock that the test sets; the timer's expiries are delivered by the test.
+// When each tick is due is tst_tickschedule's; this is the wiring of the rule to a Qt timer.
+struct FakeClockTimer {
+    std::int64_t now = 0;
+    std::function<void()> onTick = [] {};
+    WallClockTimer timer{[this] { onTick(); }, nullptr, [this] { return now; }};
+
+    // What the toolkit does when the timer's wait is over, without waiting for it.
+    void expire() {
+        QTimerEvent expiry(timer.timerId());
+        QCoreApplication::sendEvent(&timer, &expiry);
+    }
+};
+
+}  // namespace
+
+class TestWallClockTimer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void cleanupTestCase();
+    void theTimerTicksOnlyJustAfterAWholeSecondOfTheWallClock();
+    void aTickThatStopsTheTimerLeavesItStopped();
+    void aFailingTickReturnsNormallyWithTheTimerArmed_data();
+    void aFailingTickReturnsNormallyWithTheTimerArmed();
+    void realTicksLandEarlyInSuccessiveSecondsOfTheWallClock();
+
+private:
+    int argc_ = 1;
+    char name_[20] = "tst_wallclocktimer";
+    char* argv_[2] = {name_, nullptr};
+    // The runtime's guard hands a tick's failure to the application.
+    std::unique_ptr<Application> application_;
+};
+
+void TestWallClockTimer::initTestCase() {
+    application_ = std::make_unique<Application>(argc_, argv_);
+}
+
+void TestWallClockTimer::cleanup() {
+    application_->takeFailure();
+}
+
+void TestWallClockTimer::cleanupTestCase() {
+    application_.reset();
+}
+
+// The waits the timer is armed with, and which expiries run its tick handler, each after the timer
+// is armed for the next tick.
+void TestWallClockTimer::theTimerTicksOnlyJustAfterAWholeSecondOfTheWallClock() {
+    FakeClockTimer fixture;
+    // The wait the timer was armed with when each tick ran.
+    QList<int> ticks;
+    fixture.onTick = [&] {
+        QVERIFY(fixture.timer.isActive());
+        ticks << fixture.timer.interval();
+    };
+    // A part of a millisecond to wait is waited for: the timer never ends before the second.
+    fixture.now = kSecond + 300250;
+    fixture.timer.startTicking(1000);
+    QVERIFY(fixture.timer.isActive());
+    QVERIFY(fixture.timer.isSingleShot());
+    QCOMPARE(fixture.timer.timerType(), Qt::PreciseTimer);
+    QCOMPARE(fixture.timer.interval(), 700);
+
+    // Woken before the second (a wall clock stepped back a little): no tick, the wait aimed again.
+    fixture.now = kSecond + 999800;
+    fixture.expire();
+    QVERIFY(ticks.isEmpty());
+    QVERIFY(fixture.timer.isActive());
+    QCOMPARE(fixture.timer.interval(), 1);
+
+    fixture.now = kSecond + 1000500;
+    fixture.expire();
+    QCOMPARE(ticks, QList<int>{1000});
+    QVERIFY(fixture.timer.isActive());
+    QCOMPARE(fixture.timer.interval(), 1000);
+
+    // The wall clock stepped back into the second just shown: no second tick in it.
+    fixture.now = kSecond + 1400500;
+    fixture.expire();
+    QCOMPARE(ticks.size(), 1);
+    QCOMPARE(fixture.timer.interval(), 600);
+
+    // Stepped forward by an hour: a tick at once, then back on the whole second.
+    fixture.now = kSecond + (3600000 + 2500) * kMs;
+    fixture.expire();
+    QCOMPARE(ticks, (QList<int>{1000, 500}));
+    QCOMPARE(fixture.timer.interval(), 500);
+}
+
+// The timer arms itself for the next tick before it runs the handler, so a handler that stops it
+// is the last word.
+void TestWallClockTimer::aTickThatStopsTheTimerLeavesItStopped() {
+    FakeClockTimer fixture;
+    fixture.now = kSecond + 300 * kMs;
+    fixture.timer.startTicking(1000);
+    fixture.now = kSecond + 1000500;
+    fixture.onTick = [&] { fixture.timer.stop(); };
+    fixture.expire();
+    QVERIFY(!fixture.timer.isActive());
+}
+
+void TestWallClockTimer::aFailingTickReturnsNormallyWithTheTimerArmed_data() {
+    QTest::addColumn<bool>("fails");
+    // Unguarded, the timer's expiry would carry an escaping failure back out through the toolkit's
+    // delivery of the event; through the runtime's guard it returns normally, the timer armed for
+    // the next tick all the same, and the failure waits at the application to be reported.
+    QTest::newRow("a tick that fails returns normally from the timer's expiry") << true;
+    QTest::newRow("a tick that succeeds hands nothing over") << false;
+}
+
+void TestWallClockTimer::aFailingTickReturnsNormallyWithTheTimerArmed() {
+    QFETCH(bool, fails);
+    FakeClockTimer fixture;
+    int calls = 0;
+    fixture.onTick = [&] {
+        ++calls;
+        if (fails) {
+            throw std::runtime_error("the tick under test");
+        }
+    };
+    fixture.now = kSecond;
+    fixture.timer.startTicking(1000);
+    fixture.now = kSecond + 1000500;
+    QVERIFY_THROWS_NO_EXCEPTION(fixture.expire());
+
+    QCOMPARE(calls, 1);
+    QVERIFY2(fixture.timer.isActive(), "the timer stays armed for the next tick");
+    QCOMPARE(static_cast<bool>(application_->takeFailure()), fails);
+
+    // Its own signal runs the handler under the same guard, without a wait.
+    QVERIFY_THROWS_NO_EXCEPTION(emit fixture.timer.ticked());
+    QCOMPARE(calls, 2);
+    QCOMPARE(static_cast<bool>(application_->takeFailure()), fails);
+}
+
+// On the real clock, through the toolkit's own timer: a few ticks, each in the next second of
+// the wall clock and early in it (the margin is wide, for a loaded machine; the benchmarks
+// measure how early).
+void TestWallClockTimer::realTicksLandEarlyInSuccessiveSecondsOfTheWallClock() {
+    QList<qint64> at;
+    WallClockTimer timer([&] { at << QDateTime::currentMSecsSinceEpoch(); });
+    timer.startTicking(1000);
+    EVENTUALLY_COMPARE_WITHIN(at.size(), 3, 6000);
+    for (qsizetype i = 0; i < at.size(); ++i) {
+        QVERIFY2(at[i] % 1000 < 500,
+                 qPrintable(QStringLiteral("tick %1 came %2 ms after a whole second")
+                                .arg(i)
+                                .arg(at[i] % 1000)));
+        if (i > 0) {
+            QCOMPARE(at[i] / 1000, at[i - 1] / 1000 + 1);
+        }
+    }
+}
+
+QTEST_APPLESS_MAIN(TestWallClockTimer)
+#include "tst_wallclocktimer.moc"
