@@ -10,10 +10,9 @@
 #   accessibility-bus.sh PATH/TO/velmora
 set -euo pipefail
 
-velmora=$1
 here=$(dirname "${BASH_SOURCE[0]}")
 # shellcheck source-path=SCRIPTDIR source=lib.sh
-source "$here/lib.sh"
+source "$here/lib.sh" "$@"
 
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/private-bus.sh
 source "$here/../../scripts/lib/private-bus.sh"

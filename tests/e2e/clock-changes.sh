@@ -11,10 +11,9 @@
 #   clock-changes.sh PATH/TO/velmora PATH/TO/velmora-xprobe
 set -euo pipefail
 
-velmora=$1
 xprobe=$2
 # shellcheck source-path=SCRIPTDIR source=lib.sh
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 use_faked_clock
 

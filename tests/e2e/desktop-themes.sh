@@ -9,10 +9,9 @@
 #   desktop-themes.sh PATH/TO/velmora PATH/TO/velmora-palette-probe
 set -euo pipefail
 
-velmora=$1
 probe=$2
 # shellcheck source-path=SCRIPTDIR source=lib.sh
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 # qt6ct reads its settings from XDG_CONFIG_HOME; a private one keeps the user's own out of the test.
 temp_dir config velmora-themes

@@ -7,9 +7,8 @@
 #   footprint.sh PATH/TO/velmora
 set -euo pipefail
 
-velmora=$1
 # shellcheck source-path=SCRIPTDIR source=lib.sh
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 temp_dir home velmora-home
 trace=$shots/footprint.strace

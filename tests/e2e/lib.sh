@@ -1,9 +1,10 @@
 # shellcheck shell=bash
 # Helpers for the tests of the real program on a private desktop, sourced by the scenario scripts
-# (which run inside scripts/with-desktop.sh). The caller sets `velmora` to the executable's path,
-# and `xprobe` to the X probe's (tests/tools) where it times the repaints. Each scenario starts the
-# clock with `launch`, looks at it and ends it with `stop` or `close_clock`; failures are counted
-# by `fail` and reported by `finish` (scripts/lib/checks.sh).
+# (which run inside scripts/with-desktop.sh) with the scenario's arguments, `source lib.sh "$@"`:
+# the first is the executable, which sets `velmora`. A scenario that times the repaints sets
+# `xprobe` to the X probe's path (tests/tools). Each scenario starts the clock with `launch`,
+# looks at it and ends it with `stop` or `close_clock`; failures are counted by `fail` and reported
+# by `finish` (scripts/lib/checks.sh).
 
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/clock-window.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/clock-window.sh"
@@ -11,6 +12,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/clock-window.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/checks.sh"
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/cleanup.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/cleanup.sh"
+velmora=${1:?usage: SCENARIO PATH/TO/velmora [ARGUMENT...]}
 faketime_lib=$(faketime_library)
 shots=${VELMORA_SHOTS:-$(mktemp -d)}
 mkdir -p "$shots"

@@ -9,10 +9,9 @@
 #   locales-and-sizes.sh PATH/TO/velmora PATH/TO/velmora-xprobe
 set -euo pipefail
 
-velmora=$1
 xprobe=$2
 # shellcheck source-path=SCRIPTDIR source=lib.sh
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 use_faked_clock
 

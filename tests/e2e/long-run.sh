@@ -6,10 +6,9 @@
 #   long-run.sh PATH/TO/velmora [SECONDS]     (default 180 in all)
 set -euo pipefail
 
-velmora=$1
 total=${2:-180}
 # shellcheck source-path=SCRIPTDIR source=lib.sh
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 warm_up=30
 interval=5

@@ -16,9 +16,8 @@
 #   maximised-window.sh PATH/TO/velmora
 set -euo pipefail
 
-velmora=$1
 # shellcheck source-path=SCRIPTDIR source=lib.sh
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 starts=${VELMORA_MAXIMISED_STARTS:-10}
 screen_w=2560

@@ -15,10 +15,9 @@
 #   wall-clock-phase.sh PATH/TO/velmora PATH/TO/velmora-xprobe
 set -euo pipefail
 
-velmora=$1
 xprobe=$2
 # shellcheck source-path=SCRIPTDIR source=lib.sh
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 # A whole-hour zone in which it is now about 02:00 local time (Etc/GMT-N is N hours east).
 offset=$(((2 - 10#$(date -u +%H) + 36) % 24 - 12))
