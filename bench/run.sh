@@ -1,19 +1,19 @@
 #!/usr/bin/env bash
 # The benchmarks: Velmora against the floor clock (the least Qt Widgets clock that draws the same
 # picture), the toolkit's limits (the least Qt Widgets windows that show a change each second),
-# itself with its label's savings set aside, and the peer clocks a user could run instead. Four
+# itself with its label's saving set aside, and the peer clocks a user could run instead. Four
 # phases, one after another, so that nothing else of the harness runs while a figure is taken:
 #
 #   rounds        each candidate alone on a desktop of its own (Xvfb on a free display,
 #                 3840 x 2160, and openbox), in an order that turns from round to round: start-up,
 #                 memory, CPU and wake-ups at the default size and maximised;
 #   instructions  the Qt programs' instructions per tick under callgrind at both sizes: Velmora
-#                 as it is and without its label's savings, the floor and the toolkit's two limits
-#                 (counts that do not depend on the load, so the six run side by side);
+#                 as it is and without its label's saving, the floor and the toolkit's two limits
+#                 (counts that do not depend on the load, so the five run side by side);
 #   repaints      Velmora, the floor and xclock one after another, each alone: when each repaint
 #                 reaches the X server, against the wall clock's second;
-#   sessions      the six Qt programs where users run them: X11 and native Wayland (headless
-#                 weston), at a scale of 1 and then of 2, the twelve lanes of a scale side by side
+#   sessions      the five Qt programs where users run them: X11 and native Wayland (headless
+#                 weston), at a scale of 1 and then of 2, the ten lanes of a scale side by side
 #                 so that they share the machine's noise: CPU of client and server, wake-ups by
 #                 thread, on Wayland the protocol's events, damage and the repaint's phase, then
 #                 instructions per tick under callgrind in each lane (bench/lib/session.sh;
@@ -22,7 +22,7 @@
 # Everything started is stopped by process id. Writes docs/benchmarks.md, with the sessions' table
 # drawn from their data in docs/benchmarks-sessions.txt, the other phases' data and the plots.
 #
-#   bench/run.sh                     # the full run, about 56 minutes; builds what it needs first
+#   bench/run.sh                     # the full run, about 50 minutes; builds what it needs first
 #   bench/run.sh --smoke --out DIR   # a few seconds a phase, into DIR; leaves docs/ alone
 #
 # Options: --rounds N (3 by default), --out DIR, --note TEXT (a line for the report, e.g. what else
@@ -128,14 +128,14 @@ once=()
 if [[ -n $chosen ]]; then
     IFS=, read -r -a candidates <<<"$chosen"
 else
-    candidates=(velmora velmora-changed velmora-plain floor limit limit-digit xclock xclock-big)
+    candidates=(velmora velmora-plain floor limit limit-digit xclock xclock-big)
     command -v gnome-clocks >/dev/null && command -v dbus-run-session >/dev/null &&
         once+=(gnome-clocks)
 fi
 
 # The Qt programs, which the instructions and sessions phases measure side by side; a session's
 # lanes (X11 and Wayland, each with every one of them) start two seconds apart.
-qt_programs=(velmora velmora-changed velmora-plain floor limit limit-digit)
+qt_programs=(velmora velmora-plain floor limit limit-digit)
 stagger=$((2 * 2 * ${#qt_programs[@]}))
 
 mkdir -p "$out"

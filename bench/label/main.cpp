@@ -1,6 +1,5 @@
-// The clock with its label's savings set aside, for the benchmarks to weigh what each saves:
+// The clock with its label's saving set aside, for the benchmarks to weigh what it saves:
 //
-//   velmora-bench-label changed   repaints only the changed characters, drawn by QLabel
 //   velmora-bench-label none      repaints the whole label at every new caption, as QLabel does
 //
 // Everything else is the program itself: the same window, controls and start.
@@ -19,15 +18,11 @@
 using velmora::runtime::qt::CaptionLabel;
 
 int main(int argc, char* argv[]) {
-    CaptionLabel::Savings savings{};
-    if (argc == 2 && std::strcmp(argv[1], "changed") == 0) {
-        savings = CaptionLabel::Savings::ChangedCharacters;
-    } else if (argc == 2 && std::strcmp(argv[1], "none") == 0) {
-        savings = CaptionLabel::Savings::None;
-    } else {
-        std::fprintf(stderr, "usage: %s changed|none\n", argv[0]);
+    if (argc != 2 || std::strcmp(argv[1], "none") != 0) {
+        std::fprintf(stderr, "usage: %s none\n", argv[0]);
         return 2;
     }
+    const CaptionLabel::Savings savings = CaptionLabel::Savings::None;
     const auto createForm = velmora::runtime::qt::startupFactory<velmora::app::Form1>();
     return velmora::runtime::qt::startWith(
         [&createForm, savings](velmora::runtime::TimeServices& time) {

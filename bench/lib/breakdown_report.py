@@ -45,10 +45,8 @@ PARTS = (
      ["velmora::runtime::qt::AccessibleCaptionLabel::captionChanged("]),
     ("aiming the next tick at the wall clock's second",
      ["velmora::runtime::qt::WallClockTimer::arm("]),
-    ("the label's paint, in all", ["velmora::runtime::qt::CaptionLabel::paintEvent("]),
-    ("of it, laying out the caption again", ["velmora::runtime::qt::CaptionLayout::runs("]),
-    ("of it, finding the glyph images", ["velmora::runtime::qt::GlyphImageCache::glyph("]),
-    ("of it, blending them into the window", ["QPainter::drawImage("]),
+    # QLabel draws the repainted rectangle: the changed characters' outlines filled.
+    ("the label's paint (QLabel's), in all", ["QLabel::paintEvent("]),
 )
 
 # The strace figures' words.

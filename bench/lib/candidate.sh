@@ -24,9 +24,8 @@ candidate_command() {
             environment+=(QT_XCB_NO_MITSHM=1)
             program=("$BENCH_VELMORA") ink=ff0000
             ;;
-        # The clock with its label's savings set aside (bench/label): repainting only the changed
-        # characters, drawn by QLabel; and neither, the whole label repainted at each new caption.
-        velmora-changed) program=("$BENCH_LABEL" changed) ink=ff0000 title=$clock_caption ;;
+        # The clock with its label's saving set aside (bench/label): the whole label repainted at
+        # each new caption.
         velmora-plain) program=("$BENCH_LABEL" none) ink=ff0000 title=$clock_caption ;;
         floor) program=("$BENCH_FLOOR") ink=ff0000 title='Floor clock' ;;
         # The toolkit's limit (bench/limit): a window of the clock's client size whose 8 x 8 child

@@ -5,10 +5,11 @@
 
 DATA holds "lane candidate key value" lines (bench/run.sh writes docs/benchmarks-sessions.txt):
 lanes x11-1, x11-2, wayland-1 and wayland-2 (the session and its scale), candidates velmora, the
-floor, the toolkit's two limits (limit and limit-digit) and Velmora with its label's savings set
-aside (velmora-changed, velmora-plain); CPU in microseconds per second (one tick a second), wake-ups per second, "trace_"
-figures from the Wayland lanes' protocol log (bench/lib/wayland_trace.py), instructions per tick
-from callgrind. Only the standard library, so that it can be folded into the main report.
+floor, the toolkit's two limits (limit and limit-digit) and Velmora with its label's saving set
+aside (velmora-plain; runs before the glyph images were removed also have velmora-changed); CPU in
+microseconds per second (one tick a second), wake-ups per second, "trace_" figures from the Wayland
+lanes' protocol log (bench/lib/wayland_trace.py), instructions per tick from callgrind. Only the
+standard library, so that it can be folded into the main report.
 """
 
 import sys

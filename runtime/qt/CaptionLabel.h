@@ -1,32 +1,24 @@
 #pragma once
 
-// The clock's label: a QLabel that shows one caption and draws it cheaply at large sizes.
+// The clock's label: a QLabel that shows one caption and repaints only what a new caption changes.
 //
-// Where it draws, its pixels are QLabel's; where exactness cannot be had, it leaves the case to
-// QLabel. The tests prove the first half by comparing its window, pixel for pixel, with a plain
-// QLabel's at device pixel ratios 1, 2, 1.5 and 1.25 (tst_captionlabel).
+// QLabel repaints all of itself for a new text, and at the clock's sizes filling every glyph's
+// outline again is most of a tick's cost. From one second to the next usually one digit changes,
+// so where the old and the new caption lie on one line at the same width (CaptionLayout decides,
+// as QLabel would place them), the label repaints only the rectangle of the characters that
+// changed, and QLabel draws it. Its pixels are always QLabel's: the tests compare its window,
+// pixel for pixel, with a plain QLabel's after each kind of change, at device pixel ratios 1, 2,
+// 1.5 and 1.25 (tst_captionlabel).
 //
-// It draws the caption in its own paintEvent from images of its glyphs (GlyphImageCache) instead
-// of filling every glyph's outline again at every paint: Qt's raster engine keeps glyph images
-// only up to 64 device pixels, and above that filling the outlines is most of a tick's cost. Each
-// image is the glyph as QLabel itself draws it at its place in the window (CaptionLayout places
-// it as QLabel does). And when its caption changes, it repaints only the changed characters where
-// nothing else can have moved: from one second to the next usually one digit changes.
-//
-// It does not draw anything QLabel would draw otherwise. Whatever it cannot place or draw exactly
-// as QLabel does (rich text, right-to-left text, other scripts, a line broken other than at a
-// space, glyphs whose edges touch, small or decorated fonts, frames, margins, indents, style
-// sheets, transforms other than the ratio's scale) is left to QLabel's own painting and, for a
-// new caption, to a repaint of the whole label. It keeps no state of the clock's; its design
-// attributes are its owner's. docs/caption-label.md lists the Qt behaviours it relies on.
+// Whatever CaptionLayout cannot place exactly as QLabel does (rich text, right-to-left text,
+// other scripts, a line that may break, frames, margins, indents, style sheets) gets a repaint of
+// the whole label. It keeps no state of the clock's; its design attributes are its owner's.
+// docs/caption-label.md lists the Qt behaviours it relies on.
 
 #include <QLabel>
 #include <QString>
 #include <cstdint>
 
-#include "runtime/qt/GlyphImageCache.h"
-
-class QPaintEvent;
 class QWidget;
 
 namespace velmora::runtime::qt {
@@ -47,28 +39,15 @@ public:
     // reader that keeps names read it afresh at each new caption).
     void setCaption(const QString& caption);
 
-    // How many paints drew the caption from glyph images rather than leaving it to QLabel: lets
-    // a test see which of the two drew what it compares.
-    qint64 glyphImagePaints() const { return glyphImagePaints_; }
-
-    // The label's two savings: repainting only the changed characters, and drawing from glyph
-    // images (which needs the first). The program always has both; the benchmarks set them aside
-    // to weigh what each saves, and the pixels stay QLabel's either way.
-    enum class Savings : std::uint8_t { ChangedCharactersFromGlyphImages, ChangedCharacters, None };
+    // The label's saving: repainting only the changed characters. The program always has it;
+    // the benchmarks set it aside to weigh what it saves, and the pixels stay QLabel's either way.
+    enum class Savings : std::uint8_t { ChangedCharacters, None };
     void setSavings(Savings savings) { savings_ = savings; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
-    // Draws the caption from glyph images; false, having drawn nothing, where that would not give
-    // QLabel's pixels.
-    bool paintFromGlyphImages(const QPaintEvent& event);
     void takeFocusOnceCaptioned();
 
-    GlyphImageCache glyphs_;
-    qint64 glyphImagePaints_ = 0;
-    Savings savings_ = Savings::ChangedCharactersFromGlyphImages;
+    Savings savings_ = Savings::ChangedCharacters;
 };
 
 }  // namespace velmora::runtime::qt

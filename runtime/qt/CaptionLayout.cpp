@@ -1,27 +1,13 @@
 #include "runtime/qt/CaptionLayout.h"
 
 #include <QApplication>
-#include <QBrush>
-#include <QFont>
-#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLabel>
-#include <QPointF>
 #include <QRectF>
-#include <QStyleOption>
-#include <QTextLayout>
-#include <QTextOption>
-#include <cmath>
 
 namespace velmora::runtime::qt {
 
 namespace {
-
-// Below this size in device pixels Qt's raster engine keeps glyph images itself, at positions of
-// its own choosing.
-constexpr int kLargestGlyphQtKeeps = 64;
-// Qt lays glyphs out in 64ths of a logical pixel.
-constexpr int kSubpixels = 64;
 
 // Whether QLabel lays `text` out as one left-to-right run in the order of its characters: Latin
 // letters, digits, punctuation and spaces, with no controls and nothing that reorders the line.
@@ -87,20 +73,6 @@ bool laysOutPlainText(const QLabel& label) {
            !styledBySheet(label);
 }
 
-// Whether QLabel's drawing of its glyphs can be copied from images: an undecorated font too large
-// for Qt's raster engine to keep glyph images of its own, filled with one colour.
-bool glyphsCanBeImages(const QLabel& label) {
-    const QFont& font = label.font();
-    if (font.underline() || font.overline() || font.strikeOut() ||
-        QFontInfo(font).pixelSize() * label.devicePixelRatioF() <= kLargestGlyphQtKeeps ||
-        qEnvironmentVariableIsSet("QT_MAX_CACHED_GLYPH_SIZE")) {
-        return false;
-    }
-    QStyleOption option;
-    option.initFrom(&label);
-    return option.palette.brush(label.foregroundRole()).style() == Qt::SolidPattern;
-}
-
 // Whether a wrapping label keeps `text`, whose advance fits in `available` pixels, on one line.
 // Latin letters, digits, colons and full stops give it nowhere to break. Any other character
 // may, and the label breaks there also where the ink of a glyph before it reaches past the
@@ -128,22 +100,15 @@ qreal lineOffset(Qt::Alignment alignment, int available, qreal advance) {
     }
 }
 
-// A position in 64ths of a pixel as Qt's text drawing takes it, which truncates.
-int toSubpixels(qreal pixels) {
-    return static_cast<int>(pixels * kSubpixels);
-}
-
 }  // namespace
 
-bool CaptionLayout::mirrors(const QString& caption, Mirror what) const {
-    return laysOutPlainText(label_) && isPlainLeftToRight(caption) &&
-           (what == Mirror::Placement || glyphsCanBeImages(label_));
+bool CaptionLayout::mirrors(const QString& caption) const {
+    return laysOutPlainText(label_) && isPlainLeftToRight(caption);
 }
 
 QRect CaptionLayout::changedRect(const QString& after) const {
     const QString before = label_.text();
-    if (before.size() != after.size() || before == after || !mirrors(before, Mirror::Placement) ||
-        !mirrors(after, Mirror::Placement)) {
+    if (before.size() != after.size() || before == after || !mirrors(before) || !mirrors(after)) {
         return {};
     }
     // Everything but the changed characters moves when the width changes, and a caption wider
@@ -177,53 +142,6 @@ QRect CaptionLayout::changedRect(const QString& after) const {
     return ink.translated(left, contents.top() + metrics.ascent())
         .adjusted(-kerning - kInkEdge, -kInkEdge, kerning + kInkEdge, kInkEdge)
         .toAlignedRect();
-}
-
-std::optional<QList<CaptionLayout::Run>> CaptionLayout::runs() const {
-    // The lines as the label's drawing lays them out: word-wrapped to the contents' width when
-    // the label wraps, left to right, each placed at the top and aligned on its own.
-    const QString caption = label_.text();
-    const QFont& font = label_.font();
-    const QRect contents = label_.contentsRect();
-    const bool wraps = label_.wordWrap();
-    QTextLayout layout(caption, font, &label_);
-    QTextOption textOption;
-    textOption.setTextDirection(Qt::LeftToRight);
-    if (!wraps) {
-        textOption.setFlags(QTextOption::IncludeTrailingSpaces);
-    }
-    layout.setTextOption(textOption);
-    const qreal leading = QFontMetricsF(font, &label_).leading();
-    qreal height = -leading;
-    qreal width = 0;
-    bool brokenAtSpaces = true;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(wraps ? qMax(0, contents.width()) : 0x01000000);
-        // Each line starts on a whole pixel, below the unrounded height of the lines above.
-        height = std::ceil(height + leading);
-        line.setPosition(QPointF(0, height));
-        height += line.ascent() + line.descent();
-        width = qMax(width, line.naturalTextWidth());
-        brokenAtSpaces =
-            brokenAtSpaces && (line.textStart() == 0 || caption.at(line.textStart() - 1).isSpace());
-    }
-    layout.endLayout();
-    // Text beyond the contents is clipped there, and lines below them are not drawn.
-    if (!brokenAtSpaces || width > contents.width() || height >= contents.height()) {
-        return std::nullopt;
-    }
-    QList<Run> runs;
-    for (int i = 0; i < layout.lineCount(); ++i) {
-        const QTextLine line = layout.lineAt(i);
-        const int x64 = toSubpixels(contents.x() + lineOffset(label_.alignment(), contents.width(),
-                                                              line.horizontalAdvance()));
-        const int y64 = toSubpixels(contents.y());
-        for (const QGlyphRun& run : line.glyphRuns()) {
-            runs.append({run, x64, y64});
-        }
-    }
-    return runs;
 }
 
 }  // namespace velmora::runtime::qt

@@ -26,9 +26,9 @@ namespace {
 
 // The warm-up runs the clock through a whole day and on to 19:33:20, outside the skew window, so
 // that the toolkit's caches of the glyphs drawn have met every time a day shows; the run ends ten
-// whole days later. What the window holds depends on what it has shown (the caption's glyph images
-// are kept, within a bound, for the characters drawn at the present size), so the two ticks
-// compared show the same times at the same sizes before them.
+// whole days later. What the window holds depends on what it has shown (Qt keeps what it drew of
+// the caption's glyphs, within a bound), so the two ticks compared show the same times at the same
+// sizes before them.
 constexpr long kWarmUpTicks = 128'000;
 constexpr long kTicks = kWarmUpTicks + 10L * 86'400;
 

@@ -1,21 +1,17 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QFont>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
-#include <QRawFont>
 #include <QRegion>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QStringList>
 #include <QTest>
 #include <QWidget>
-#include <algorithm>
 
 #include "PaintRecorder.h"
 #include "runtime/qt/CaptionLabel.h"
@@ -23,8 +19,6 @@
 
 using velmora::runtime::qt::CaptionLabel;
 using velmora::testing::PaintRecorder;
-
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -59,36 +53,6 @@ QRect differingPixels(const QImage& a, const QImage& b) {
     }
     return differing;
 }
-
-// The clock's label on its own, as large as the clock's at the default size and with its font,
-// showing `before`; what it repaints is recorded.
-struct ShownLabel {
-    ShownLabel(
-        Qt::Alignment alignment, const QString& before,
-        CaptionLabel::Savings savings = CaptionLabel::Savings::ChangedCharactersFromGlyphImages) {
-        label.setSavings(savings);
-        label.resize(kContents.size());
-        label.setFont(clockFont());
-        label.setAlignment(alignment);
-        label.setWordWrap(true);
-        label.setTextFormat(Qt::PlainText);
-        label.setCaption(before);
-        label.show();
-    }
-
-    // Whether the label showed itself; what it repainted until then is forgotten.
-    bool exposed() {
-        if (!QTest::qWaitForWindowExposed(&label)) {
-            return false;
-        }
-        QTest::qWait(20);
-        recorder.clear();
-        return true;
-    }
-
-    CaptionLabel label;
-    PaintRecorder recorder{label};
-};
 
 // The clock's window and label as they are at the default size: a large red text, centred at the
 // top of a label that may break it into lines.
@@ -154,169 +118,175 @@ class TestCaptionLabel : public QObject {
     Q_OBJECT
 
 private slots:
-    void aNewCaptionRepaintsExactlyTheChangedCharacters_data();
-    void aNewCaptionRepaintsExactlyTheChangedCharacters();
-    void whatMayMoveOtherCharactersRepaintsAll_data();
-    void whatMayMoveOtherCharactersRepaintsAll();
-    void theSameCaptionAgainRepaintsNothing();
-    void eachSavingCanBeSetAside_data();
-    void eachSavingCanBeSetAside();
-    void aStyleSheetLeavesTheDrawingToTheStyle_data();
-    void aStyleSheetLeavesTheDrawingToTheStyle();
-    void aNewCaptionShowsWhatAPlainLabelShows_data();
-    void aNewCaptionShowsWhatAPlainLabelShows();
-    void theCaptionLooksAsAPlainLabelDrawsItAtAnySize_data();
-    void theCaptionLooksAsAPlainLabelDrawsItAtAnySize();
+    void aNewCaptionRepaintsWhatItChanges_data();
+    void aNewCaptionRepaintsWhatItChanges();
+    void theSavingCanBeSetAside_data();
+    void theSavingCanBeSetAside();
+    void aStyleSheetRepaintsTheWholeLabel_data();
+    void aStyleSheetRepaintsTheWholeLabel();
 };
 
-void TestCaptionLabel::aNewCaptionRepaintsExactlyTheChangedCharacters_data() {
+// What a new caption repaints, and that the window then shows what a plain QLabel shows.
+void TestCaptionLabel::aNewCaptionRepaintsWhatItChanges_data() {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
     QTest::addColumn<int>("alignment");
-    // How many characters, at most, the repaint may span: the changed ones and the margin for
-    // kerning and anti-aliasing, not their unchanged neighbours.
+    // "part": the changed characters; "all": the whole label; or "nothing".
+    QTest::addColumn<QString>("redrawn");
+    // For a part, how many characters wide the repaint may be at most: the changed ones and the
+    // margin for kerning and anti-aliasing, not their unchanged neighbours.
     QTest::addColumn<int>("span");
 
     const int centred = Qt::AlignHCenter | Qt::AlignTop;
     const int left = Qt::AlignLeft | Qt::AlignTop;
     const int right = Qt::AlignRight | Qt::AlignTop;
-    QTest::newRow("the last digit of a centred caption changes") << "17:00:00"
-                                                                 << "17:00:01" << centred << 2;
-    QTest::newRow("the first digit of a centred caption changes") << "07:00:00"
-                                                                  << "17:00:00" << centred << 2;
+    // Where nothing else can have moved, only the changed characters.
+    QTest::newRow("the last digit of a centred caption changes")
+        << "17:00:00"
+        << "17:00:01" << centred << "part" << 2;
+    QTest::newRow("the first digit of a centred caption changes")
+        << "07:00:00"
+        << "17:00:00" << centred << "part" << 2;
     QTest::newRow("a digit in the middle of a centred caption changes")
         << "17:09:59"
-        << "17:10:59" << centred << 3;
-    QTest::newRow("the last digit of a caption on the left changes") << "17:00:00"
-                                                                     << "17:00:01" << left << 2;
-    QTest::newRow("the last digit of a caption on the right changes") << "17:00:00"
-                                                                      << "17:00:01" << right << 2;
-    QTest::newRow("every character changes at the same width") << "09:59:59"
-                                                               << "10:00:00" << centred << 9;
+        << "17:10:59" << centred << "part" << 3;
+    QTest::newRow("two digits apart change: the repaint spans them")
+        << "17:09:59"
+        << "17:10:00" << centred << "part" << 6;
+    QTest::newRow("the last digit of a caption on the left changes")
+        << "17:00:00"
+        << "17:00:01" << left << "part" << 2;
+    QTest::newRow("the last digit of a caption on the right changes")
+        << "17:00:00"
+        << "17:00:01" << right << "part" << 2;
+    QTest::newRow("every character changes at the same width")
+        << "09:59:59"
+        << "10:00:00" << centred << "part" << 9;
     QTest::newRow("a designator's letter changes in a caption of one line")
         << "5:00AM"
-        << "5:00PM" << centred << 2;
+        << "5:00PM" << centred << "part" << 2;
     QTest::newRow("a space cannot break a caption that fits on one line")
         << "5:00 PM"
-        << "5:01 PM" << centred << 2;
-}
-
-void TestCaptionLabel::aNewCaptionRepaintsExactlyTheChangedCharacters() {
-    QFETCH(QString, before);
-    QFETCH(QString, after);
-    QFETCH(int, alignment);
-    QFETCH(int, span);
-    const QFontMetricsF metrics(clockFont());
-    const auto align = static_cast<Qt::Alignment>(alignment);
-    ShownLabel shown(align, before);
-    QVERIFY(shown.exposed());
-
-    shown.label.setCaption(after);
-    QCOMPARE(shown.label.text(), after);
-    EVENTUALLY_VERIFY(shown.recorder.paints > 0);
-    const QRect rect = shown.recorder.painted.boundingRect();
-    const QRect differing = differingPixels(drawn(before, align), drawn(after, align));
-    QVERIFY(!differing.isEmpty());
-    QVERIFY2(shown.recorder.covers(differing), "every changed pixel is repainted");
-    QVERIFY2(rect.width() <= span * metrics.maxWidth(), "unchanged characters are left alone");
-    QVERIFY2(rect.height() <= metrics.height(), "only the line is repainted");
-}
-
-void TestCaptionLabel::whatMayMoveOtherCharactersRepaintsAll_data() {
-    QTest::addColumn<QString>("before");
-    QTest::addColumn<QString>("after");
-    QTest::addColumn<int>("alignment");
-
-    const int centred = Qt::AlignHCenter | Qt::AlignTop;
+        << "5:01 PM" << centred << "part" << 2;
+    // Where anything else may have moved, all of the label.
     QTest::newRow("a longer caption moves the others") << "9:59:59"
-                                                       << "10:00:00" << centred;
-    QTest::newRow("a narrower caption of the same length moves the others") << "5:00AM"
-                                                                            << "5:00am" << centred;
-    QTest::newRow("a space may break a caption wider than the label") << "5:00:00 PM"
-                                                                      << "5:00:01 PM" << centred;
+                                                       << "10:00:00" << centred << "all" << 0;
+    QTest::newRow("a narrower caption of the same length moves the others")
+        << "5:00AM"
+        << "5:00am" << centred << "all" << 0;
+    QTest::newRow("a space may break a caption wider than the label")
+        << "5:00:00 PM"
+        << "5:00:01 PM" << centred << "all" << 0;
     QTest::newRow("white space at the end is left out of the centred line's width")
         << "17:00 "
-        << "17:01 " << centred;
+        << "17:01 " << centred << "all" << 0;
     QTest::newRow("digits of a right-to-left script may be reordered")
-        << QString::fromUtf8("١٧:٠٠:٠٠") << QString::fromUtf8("١٧:٠٠:٠١") << centred;
+        << QString::fromUtf8("١٧:٠٠:٠٠") << QString::fromUtf8("١٧:٠٠:٠١") << centred << "all" << 0;
     QTest::newRow("a caption wider than the label is clipped or broken")
         << "17:00:00:17:00:00"
-        << "17:00:00:17:00:01" << centred;
+        << "17:00:00:17:00:01" << centred << "all" << 0;
     QTest::newRow("a caption centred vertically moves with its height")
         << "17:00:00"
-        << "17:00:01" << int(Qt::AlignHCenter | Qt::AlignVCenter);
+        << "17:00:01" << int(Qt::AlignHCenter | Qt::AlignVCenter) << "all" << 0;
     QTest::newRow("a justified caption spreads over the line")
         << "17:00:00"
-        << "17:00:01" << int(Qt::AlignJustify | Qt::AlignTop);
+        << "17:00:01" << int(Qt::AlignJustify | Qt::AlignTop) << "all" << 0;
     QTest::newRow("a first caption has nothing to keep") << ""
-                                                         << "17:00:00" << centred;
+                                                         << "17:00:00" << centred << "all" << 0;
+    QTest::newRow("the same caption again: nothing to repaint")
+        << "17:00:00"
+        << "17:00:00" << centred << "nothing" << 0;
 }
 
-void TestCaptionLabel::whatMayMoveOtherCharactersRepaintsAll() {
+void TestCaptionLabel::aNewCaptionRepaintsWhatItChanges() {
     QFETCH(QString, before);
     QFETCH(QString, after);
     QFETCH(int, alignment);
-    ShownLabel shown(static_cast<Qt::Alignment>(alignment), before);
-    QVERIFY(shown.exposed());
+    QFETCH(QString, redrawn);
+    QFETCH(int, span);
+    const auto align = static_cast<Qt::Alignment>(alignment);
+    ClockFixture fixture;
+    fixture.label->setAlignment(align);
+    fixture.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    PaintRecorder recorder(*fixture.label);
+    if (!before.isEmpty()) {
+        fixture.label->setCaption(before);
+        EVENTUALLY_VERIFY(recorder.paints > 0);
+    }
 
-    shown.label.setCaption(after);
-    QCOMPARE(shown.label.text(), after);
-    EVENTUALLY_VERIFY(shown.recorder.paints > 0);
-    QVERIFY2(shown.recorder.covers(shown.label.rect()), "the whole label is repainted");
+    recorder.clear();
+    fixture.label->setCaption(after);
+    QCOMPARE(fixture.label->text(), after);
+    if (redrawn == u"nothing") {
+        QTest::qWait(50);
+        QCOMPARE(recorder.paints, 0);
+    } else {
+        EVENTUALLY_VERIFY(recorder.paints > 0);
+    }
+    // Taken before drawing the window afresh, which paints all of it again. Where the label
+    // reaches past its window, only the part inside is ever painted.
+    const bool allRepainted = recorder.covers(fixture.label->visibleRegion());
+    const QRect part = recorder.painted.boundingRect();
+    const QRect differing =
+        redrawn == u"part" ? differingPixels(drawn(before, align), drawn(after, align)) : QRect();
+    const bool changedRepainted = recorder.covers(differing);
+    QCOMPARE(fixture.shown(), fixture.drawnByAPlainLabel());
+
+    if (redrawn == u"all") {
+        QVERIFY2(allRepainted, "the whole label is repainted");
+    } else if (redrawn == u"part") {
+        QVERIFY(!differing.isEmpty());
+        QVERIFY2(changedRepainted, "every changed pixel is repainted");
+        const QFontMetricsF metrics(fixture.label->font());
+        QVERIFY2(part.width() <= span * metrics.maxWidth(), "unchanged characters are left alone");
+        QVERIFY2(part.height() <= metrics.height(), "only the line is repainted");
+    }
 }
 
-void TestCaptionLabel::theSameCaptionAgainRepaintsNothing() {
-    ShownLabel shown(Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("17:00:00"));
-    QVERIFY(shown.exposed());
-
-    shown.label.setCaption(QStringLiteral("17:00:00"));
-    QTest::qWait(50);
-    QCOMPARE(shown.recorder.paints, 0);
-}
-
-// The benchmarks weigh each saving by setting it aside; set aside, it must be gone, and only it.
-void TestCaptionLabel::eachSavingCanBeSetAside_data() {
+// The benchmarks weigh the saving by setting it aside; set aside, it must be gone.
+void TestCaptionLabel::theSavingCanBeSetAside_data() {
     QTest::addColumn<CaptionLabel::Savings>("savings");
     QTest::addColumn<bool>("wholeLabel");
-    QTest::addColumn<bool>("glyphImages");
 
-    QTest::newRow("with both, the changed characters are drawn from glyph images")
-        << CaptionLabel::Savings::ChangedCharactersFromGlyphImages << false << true;
-    QTest::newRow("without glyph images, QLabel draws the changed characters")
-        << CaptionLabel::Savings::ChangedCharacters << false << false;
-    QTest::newRow("without either, QLabel draws the whole label")
-        << CaptionLabel::Savings::None << true << false;
+    QTest::newRow("with it, only the changed characters are repainted")
+        << CaptionLabel::Savings::ChangedCharacters << false;
+    QTest::newRow("set aside, the whole label is repainted") << CaptionLabel::Savings::None << true;
 }
 
-void TestCaptionLabel::eachSavingCanBeSetAside() {
+void TestCaptionLabel::theSavingCanBeSetAside() {
     QFETCH(CaptionLabel::Savings, savings);
     QFETCH(bool, wholeLabel);
-    QFETCH(bool, glyphImages);
-    ShownLabel shown(Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("17:00:00"), savings);
-    QVERIFY(shown.exposed());
-    const qint64 glyphImagePaintsBefore = shown.label.glyphImagePaints();
+    ClockFixture fixture;
+    fixture.label->setSavings(savings);
+    fixture.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    PaintRecorder recorder(*fixture.label);
+    fixture.label->setCaption(QStringLiteral("17:00:00"));
+    EVENTUALLY_VERIFY(recorder.paints > 0);
 
-    shown.label.setCaption(QStringLiteral("17:00:01"));
-    EVENTUALLY_VERIFY(shown.recorder.paints > 0);
-    QCOMPARE(shown.recorder.covers(shown.label.rect()), wholeLabel);
-    QCOMPARE(shown.label.glyphImagePaints() > glyphImagePaintsBefore, glyphImages);
+    recorder.clear();
+    fixture.label->setCaption(QStringLiteral("17:00:01"));
+    EVENTUALLY_VERIFY(recorder.paints > 0);
+    QCOMPARE(recorder.covers(fixture.label->visibleRegion()), wholeLabel);
 }
 
-// A style sheet may move or paint the text otherwise than the label's glyph images would, from
-// wherever it applies.
-void TestCaptionLabel::aStyleSheetLeavesTheDrawingToTheStyle_data() {
+// A style sheet may move or paint the text otherwise than QLabel's own drawing, from wherever it
+// applies: the label cannot know where the changed characters are.
+void TestCaptionLabel::aStyleSheetRepaintsTheWholeLabel_data() {
     QTest::addColumn<QString>("scope");
-    QTest::addColumn<bool>("glyphImages");
+    QTest::addColumn<bool>("wholeLabel");
 
-    QTest::newRow("without a style sheet the label draws its glyph images") << "none" << true;
-    QTest::newRow("the label's own style sheet") << "label" << false;
-    QTest::newRow("its window's style sheet") << "window" << false;
-    QTest::newRow("the application's style sheet") << "application" << false;
+    QTest::newRow("without a style sheet only the changed characters are repainted")
+        << "none" << false;
+    QTest::newRow("the label's own style sheet") << "label" << true;
+    QTest::newRow("its window's style sheet") << "window" << true;
+    QTest::newRow("the application's style sheet") << "application" << true;
 }
 
-void TestCaptionLabel::aStyleSheetLeavesTheDrawingToTheStyle() {
+void TestCaptionLabel::aStyleSheetRepaintsTheWholeLabel() {
     QFETCH(QString, scope);
-    QFETCH(bool, glyphImages);
+    QFETCH(bool, wholeLabel);
     const QString sheet = QStringLiteral("QLabel { color: blue; }");
     QWidget window;
     window.resize(kContents.size());
@@ -339,220 +309,11 @@ void TestCaptionLabel::aStyleSheetLeavesTheDrawingToTheStyle() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     EVENTUALLY_VERIFY(recorder.paints > 0);
-    QCOMPARE(label->glyphImagePaints() > 0, glyphImages);
-}
-
-void TestCaptionLabel::aNewCaptionShowsWhatAPlainLabelShows_data() {
-    QTest::addColumn<QString>("before");
-    QTest::addColumn<QString>("after");
-    QTest::addColumn<QString>("redrawn");
-    // For a partial redraw, how many characters wide it may be at most.
-    QTest::addColumn<int>("span");
-    // Whether the label drew the caption from glyph images rather than leaving it to QLabel: the
-    // comparison proves nothing of the images where they drew nothing.
-    QTest::addColumn<bool>("glyphImages");
-
-    QTest::newRow("one digit changed: only it is redrawn") << "17:00:00"
-                                                           << "17:00:01"
-                                                           << "part" << 2 << true;
-    QTest::newRow("two digits changed: only they are redrawn") << "17:09:59"
-                                                               << "17:10:00"
-                                                               << "part" << 6 << true;
-    QTest::newRow("every digit changed at the same width") << "09:59:59"
-                                                           << "10:00:00"
-                                                           << "part" << 9 << true;
-    QTest::newRow("a longer text: all is redrawn") << "9:59:59"
-                                                   << "10:00:00"
-                                                   << "all" << 0 << true;
-    QTest::newRow("a space may break the line: all is redrawn") << "5:00:00 PM"
-                                                                << "5:00:01 PM"
-                                                                << "all" << 0 << true;
-    QTest::newRow("digits of a right-to-left script: all is redrawn")
-        << QString::fromUtf8("١٧:٠٠:٠٠") << QString::fromUtf8("١٧:٠٠:٠١") << "all" << 0 << false;
-    QTest::newRow("too wide for one line: all is redrawn") << "17:00:00:17:00:00"
-                                                           << "17:00:00:17:00:01"
-                                                           << "all" << 0 << false;
-    QTest::newRow("the same caption again: nothing to redraw") << "17:00:00"
-                                                               << "17:00:00"
-                                                               << "nothing" << 0 << true;
-    QTest::newRow("a space that cannot break a line of one: only the changed digit is redrawn")
-        << "5:00 PM"
-        << "5:01 PM"
-        << "part" << 2 << true;
-}
-
-void TestCaptionLabel::aNewCaptionShowsWhatAPlainLabelShows() {
-    QFETCH(QString, before);
-    QFETCH(QString, after);
-    QFETCH(QString, redrawn);
-    QFETCH(int, span);
-    QFETCH(bool, glyphImages);
-    ClockFixture fixture;
-    fixture.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
-    PaintRecorder recorder(*fixture.label);
-    fixture.label->setCaption(before);
-    EVENTUALLY_VERIFY(recorder.paints > 0);
 
     recorder.clear();
-    fixture.label->setCaption(after);
-    QCOMPARE(fixture.label->text(), after);
-    if (redrawn == "nothing") {
-        QTest::qWait(50);
-        QCOMPARE(recorder.paints, 0);
-    } else {
-        EVENTUALLY_VERIFY(recorder.paints > 0);
-    }
-    // Taken before drawing the window afresh, which paints all of it again.
-    const QRegion painted = recorder.painted;
-    // Where the label reaches past its window, only the part inside is ever painted.
-    const bool allRepainted = recorder.covers(fixture.label->visibleRegion());
-    QCOMPARE(fixture.shown(), fixture.drawnByAPlainLabel());
-    QCOMPARE(fixture.label->glyphImagePaints() > 0, glyphImages);
-
-    if (redrawn == "all") {
-        QVERIFY2(allRepainted, "the whole label is repainted");
-    } else if (redrawn == "part") {
-        // The changed characters with a margin around them, not their neighbours and not the
-        // empty rest of the label.
-        const QFontMetricsF metrics(fixture.label->font());
-        const QRect part = painted.boundingRect();
-        QVERIFY2(part.width() <= span * metrics.maxWidth(), "only the changed characters");
-        QVERIFY2(part.height() <= metrics.height(), "only the line of text");
-    }
-}
-
-void TestCaptionLabel::theCaptionLooksAsAPlainLabelDrawsItAtAnySize_data() {
-    QTest::addColumn<double>("points");
-    QTest::addColumn<QSize>("window");
-    QTest::addColumn<QRect>("label");
-    QTest::addColumn<QColor>("background");
-    QTest::addColumn<QString>("before");
-    QTest::addColumn<QString>("after");
-    QTest::addColumn<int>("alignment");
-    // Whether the label drew the caption from glyph images rather than leaving it to QLabel: the
-    // comparison proves nothing of the images where they drew nothing.
-    QTest::addColumn<bool>("glyphImages");
-
-    const QSize normal(662, 598);
-    const QRect normalLabel(16, 8, 597, 561);
-    const QSize maximised(3840, 2141);
-    const QRect maximisedLabel(92, 48, 3656, 2045);
-    // An invalid colour: the label leaves its background to the window's white.
-    const QColor windows;
-    const QColor white(Qt::white);
-    const QColor dark(0x2d, 0x2d, 0x2d);
-    const int centred = Qt::AlignHCenter | Qt::AlignTop;
-    QTest::newRow("24-hour time, default size")
-        << 99.6 << normal << normalLabel << white << "17:00:00"
-        << "17:00:01" << centred << true;
-    QTest::newRow("24-hour time, on the window's background")
-        << 99.6 << normal << normalLabel << windows << "17:00:59"
-        << "17:01:00" << centred << true;
-    QTest::newRow("24-hour time, on a dark background")
-        << 99.6 << normal << normalLabel << dark << "17:00:00"
-        << "17:00:01" << centred << true;
-    QTest::newRow("24-hour time, maximised")
-        << 576.0 << maximised << maximisedLabel << white << "17:00:00"
-        << "17:00:01" << centred << true;
-    QTest::newRow("24-hour time, maximised, on the window's background")
-        << 576.0 << maximised << maximisedLabel << windows << "09:59:59"
-        << "10:00:00" << centred << true;
-    QTest::newRow("a day-half designator on a line of its own, maximised")
-        << 576.0 << maximised << maximisedLabel << white << "5:00:00 PM"
-        << "5:00:01 PM" << centred << true;
-    QTest::newRow("a day-half designator on a line of its own, default size")
-        << 99.6 << normal << normalLabel << windows << "11:59:59 AM"
-        << "12:00:00 PM" << centred << true;
-    // The no-break spaces that locale data may put before a designator, on one line. Debian 12's
-    // Liberation Sans has no narrow one, which then comes from another font (DejaVu Sans, which
-    // the test's packages bring), and the label leaves a caption of two fonts to QLabel. Without
-    // any font that has it, Qt would draw Liberation's empty box and the row would test nothing
-    // of two fonts.
-    const bool narrowSpaceInFont =
-        QRawFont::fromFont(QFont(QStringLiteral("Arial"))).supportsCharacter(U'\u202f');
-    const QStringList families = QFontDatabase::families();
-    QVERIFY2(
-        narrowSpaceInFont ||
-            std::any_of(families.begin(), families.end(),
-                        [](const QString& family) {
-                            return QRawFont::fromFont(QFont(family)).supportsCharacter(U'\u202f');
-                        }),
-        "no font here has the narrow no-break space (U+202F): install fonts-dejavu-core");
-    QTest::newRow("a narrow no-break space before the designator")
-        << 60.0 << normal << normalLabel << white << u"5:00:00\u202fPM"_s << u"5:00:01\u202fPM"_s
-        << centred << narrowSpaceInFont;
-    QTest::newRow("a no-break space before the designator")
-        << 60.0 << normal << normalLabel << windows << u"5:00:00\u00a0PM"_s << u"5:00:01\u00a0PM"_s
-        << centred << true;
-    QTest::newRow("Japanese: the label's own drawing")
-        << 99.6 << normal << normalLabel << white << QString::fromUtf8("17時00分00秒")
-        << QString::fromUtf8("17時00分01秒") << centred << false;
-    QTest::newRow("Arabic digits: the label's own drawing")
-        << 576.0 << maximised << maximisedLabel << white << QString::fromUtf8("١٧:٠٠:٠٠")
-        << QString::fromUtf8("١٧:٠٠:٠١") << centred << false;
-    // 48 device pixels: Qt keeps images of its glyphs at any device pixel ratio.
-    QTest::newRow("a font Qt keeps images of itself")
-        << 36.0 / qApp->devicePixelRatio() << normal << normalLabel << white << "17:00:00"
-        << "17:00:01" << centred << false;
-    // Where a glyph lies decides how Qt rounds its outline's points; an image of a glyph drawn
-    // elsewhere comes out a few levels lighter or darker at an edge pixel here or there. At these
-    // two sizes (of those tried) Qt 6.4 does so at a ratio of 1 even for a whole-pixel shift, so
-    // that only an image of the glyph's own place matches.
-    QTest::newRow("a size whose outlines round otherwise elsewhere, maximised")
-        << 300.0 << maximised << maximisedLabel << white << "17:00:00"
-        << "17:00:01" << centred << true;
-    QTest::newRow("another such size, default size")
-        << 80.0 << normal << normalLabel << white << "17:00:00"
-        << "17:00:01" << centred << true;
-    // At a fractional device pixel ratio a label at an odd position starts between two device
-    // pixels.
-    QTest::newRow("24-hour time in a label at an odd position")
-        << 99.6 << normal << QRect(17, 9, 597, 561) << windows << "17:00:59"
-        << "17:01:00" << centred << true;
-    QTest::newRow("24-hour time on the right of the label, default size")
-        << 99.6 << normal << normalLabel << white << "17:00:00"
-        << "17:00:01" << int(Qt::AlignRight | Qt::AlignTop) << true;
-    QTest::newRow("24-hour time on the left of the label, maximised")
-        << 576.0 << maximised << maximisedLabel << windows << "09:59:59"
-        << "10:00:00" << int(Qt::AlignLeft | Qt::AlignTop) << true;
-}
-
-void TestCaptionLabel::theCaptionLooksAsAPlainLabelDrawsItAtAnySize() {
-    QFETCH(double, points);
-    QFETCH(QSize, window);
-    QFETCH(QRect, label);
-    QFETCH(QColor, background);
-    QFETCH(QString, before);
-    QFETCH(QString, after);
-    QFETCH(int, alignment);
-    QFETCH(bool, glyphImages);
-    ClockFixture fixture;
-    fixture.window.resize(window);
-    QPalette windowPalette = fixture.window.palette();
-    windowPalette.setColor(QPalette::Window, Qt::white);
-    fixture.window.setPalette(windowPalette);
-    fixture.label->setGeometry(label);
-    QPalette palette = fixture.label->palette();
-    palette.setColor(QPalette::Window, background);
-    fixture.label->setPalette(palette);
-    fixture.label->setAutoFillBackground(background.isValid());
-    QFont font = fixture.label->font();
-    font.setPointSizeF(points);
-    fixture.label->setFont(font);
-    fixture.label->setAlignment(static_cast<Qt::Alignment>(alignment));
-    fixture.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
-    PaintRecorder recorder(*fixture.label);
-
-    // The first caption is drawn whole, the second over it only where it changed.
-    for (const QString& caption : {before, after}) {
-        recorder.paints = 0;
-        fixture.label->setCaption(caption);
-        EVENTUALLY_VERIFY(recorder.paints > 0);
-    }
-    QCOMPARE(fixture.shown(), fixture.drawnByAPlainLabel());
-    QCOMPARE(fixture.label->glyphImagePaints() > 0, glyphImages);
+    label->setCaption(QStringLiteral("17:00:01"));
+    EVENTUALLY_VERIFY(recorder.paints > 0);
+    QCOMPARE(recorder.covers(label->rect()), wholeLabel);
 }
 
 QTEST_MAIN(TestCaptionLabel)
