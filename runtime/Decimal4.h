@@ -33,9 +33,7 @@ public:
     // "12.3400". Only the tests and the fuzz target print and compare it; no message uses it.
     std::string toString() const;
 
-    // clang-tidy 14 mistakes the defaulted comparison for a literal 0 used as a pointer.
-    friend constexpr auto operator<=>(Decimal4,
-                                      Decimal4) = default;  // NOLINT(modernize-use-nullptr)
+    friend constexpr auto operator<=>(Decimal4, Decimal4) = default;
 
 private:
     constexpr explicit Decimal4(std::int64_t count) : count_(count) {}
