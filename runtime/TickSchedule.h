@@ -8,13 +8,15 @@
 // from a reading in whole milliseconds the wait would have to allow for the part of a millisecond
 // the reading leaves out, and the tick would land that much later on average.
 //
-// Timers, Qt's among them, count on the monotonic clock, while the wall clock is slewed by time
-// synchronisation and stepped when it is set, by a time-sync step or on resume from suspend.
-// So the timer is armed for one wait at a time, aimed afresh from a wall-clock reading each time,
-// and each expiry is checked against the wall clock before it counts as a tick:
-// - an expiry in the interval just before the boundary it aimed at (a slewed clock, or one
-//   stepped back by less than an interval) is no tick: the wait is aimed again at that boundary,
-//   so two ticks never share an interval of the wall clock;
+// Timers, Qt's among them, count on the monotonic clock. Time synchronisation slews it along with
+// the wall clock, but the wall clock alone is stepped: when it is set, by a time-sync step, and on
+// resume from suspend. So the timer is armed for one wait at a time, aimed afresh from a
+// wall-clock reading each time, at the boundary itself with the wait rounded up to the timer's
+// whole milliseconds (the timer alone never ends it before the boundary), and each expiry is
+// checked against the wall clock before it counts as a tick:
+// - an expiry in the interval just before the boundary it aimed at (a clock stepped back by less
+//   than an interval) is no tick: the wait is aimed again at that boundary, so two ticks never
+//   share an interval of the wall clock;
 // - an expiry at or past its boundary is a tick (the clock stepped forward gives one tick at once,
 //   then the ticks are back on the boundaries);
 // - an expiry more than an interval before its boundary means the clock was stepped back past
@@ -28,10 +30,6 @@ namespace velmora::runtime {
 
 class TickSchedule {
 public:
-    // A tick is aimed at its boundary itself, with the wait rounded up to the timer's whole
-    // milliseconds, so the timer alone never ends it before the boundary. Qt's timers count on the
-    // monotonic clock, which the time synchronisation slews with the wall clock; only a step
-    // parts them, and an expiry that a step makes early is caught and aimed again.
     // The longest wait the timer takes at once. A longer one ends at least an interval after the
     // last boundary, within the interval before the one aimed at, so it is aimed again from there.
     static constexpr std::int64_t kLongestWaitMs = 0x7fffffff;
