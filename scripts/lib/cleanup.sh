@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shell functions (sourced) for what a script leaves behind: one EXIT trap, set when this file is
 # sourced, stops the processes the script started and removes its temporary directories, the last
 # registered first, whatever way the script ends. A script that sources this sets no EXIT trap of
