@@ -180,19 +180,15 @@ def goals(data):
     """The goals of the sessions, each with its verdict in every lane it is judged in."""
     return ["", "### Goals", ""] + [
         f"- **{text}**: " + "; ".join(results) + "."
-        for text, results in ratio_goals(data) + server_and_wake_goals(data) + wayland_goals(data)
+        for goals_of in (ratio_goals, server_and_wake_goals, wayland_goals)
+        for text, results in goals_of(data)
     ]
 
 
 def ratio_goals(data):
     """The goals on CPU between sessions and against the floor and the toolkit's limit, as
-    (goal, [verdict per lane])."""
-    out = []
-
-    def line(text, results):
-        out.append((text, results))
-
-    line(
+    (goal, [verdict per lane]), one after another."""
+    yield (
         f"On Wayland no dearer than {WAYLAND_OVER_X11_MAX} x the same scale on X11, client plus"
         " compositor",
         [
@@ -205,7 +201,7 @@ def ratio_goals(data):
             for scale in (1, 2)
         ],
     )
-    line(
+    yield (
         f"Every session and scale at most {OVER_FLOOR_MAX} x the floor",
         [
             f"{lane}: "
@@ -213,7 +209,7 @@ def ratio_goals(data):
             for lane, _ in LANES
         ],
     )
-    line(
+    yield (
         f"The client at most {CLIENT_OVER_LIMIT_MAX:g} x the toolkit's limit's, every session"
         " and scale",
         [
@@ -224,7 +220,7 @@ def ratio_goals(data):
     )
     # On Wayland the limit itself costs more than this share of the floor: the goal is judged on
     # X11, and the limit's own ratio shows where no Qt Widgets program can reach it.
-    line(
+    yield (
         f"On X11 the client at most {CLIENT_OVER_FLOOR_MAX:g} x the floor's (beside it, the"
         " limit's own)",
         [
@@ -239,18 +235,12 @@ def ratio_goals(data):
             for lane, _ in LANES
         ],
     )
-    return out
 
 
 def server_and_wake_goals(data):
     """The goals on the server against the digit limit and on wake-ups, as (goal, [verdict per
     lane])."""
-    out = []
-
-    def line(text, results):
-        out.append((text, results))
-
-    line(
+    yield (
         "The server no dearer than for the digit limit, which flushes one changed digit",
         [
             f"{lane}: "
@@ -260,7 +250,7 @@ def server_and_wake_goals(data):
             for lane, _ in LANES
         ],
     )
-    line(
+    yield (
         "Wake-ups no more than the limit's",
         [
             f"{lane}: "
@@ -270,7 +260,7 @@ def server_and_wake_goals(data):
             for lane, _ in LANES
         ],
     )
-    line(
+    yield (
         f"On Wayland at most {WAYLAND_WAKEUPS_MAX:g} wake-ups a second, by thread and event in the"
         " table above",
         [
@@ -280,17 +270,11 @@ def server_and_wake_goals(data):
             for lane in ("wayland-1", "wayland-2")
         ],
     )
-    return out
 
 
 def wayland_goals(data):
     """The goals on the compositor, the damage and the phase on Wayland, as (goal, [verdict per
     lane])."""
-    out = []
-
-    def line(text, results):
-        out.append((text, results))
-
     results = []
     for lane in ("wayland-1", "wayland-2"):
         compositor = ratio(figure(data, lane, "velmora", "cpu_server"), figure(data, lane, "floor", "cpu_server"))
@@ -302,13 +286,13 @@ def wayland_goals(data):
             f"{lane}: compositor " + verdict(compositor, COMPOSITOR_OVER_FLOOR_MAX, "{:.2f} x the floor's")
             + ", damage " + verdict(damage, DAMAGE_OVER_FLOOR_MAX, "{:.3f} x the floor's whole label")
         )
-    line(
+    yield (
         f"The compositor's cost for Velmora no higher than for the floor (at most"
         f" {COMPOSITOR_OVER_FLOOR_MAX:g} x), and the damage sent the changed characters, not the"
         f" label (at most {DAMAGE_OVER_FLOOR_MAX:g} x the floor's, which damages its whole label)",
         results,
     )
-    line(
+    yield (
         f"The repaint's phase on Wayland within {PHASE_P99_MAX_MS:g} ms after the whole second"
         " (99th percentile of the commits)",
         [
@@ -316,7 +300,6 @@ def wayland_goals(data):
             for lane in ("wayland-1", "wayland-2")
         ],
     )
-    return out
 
 
 def main(argv):
