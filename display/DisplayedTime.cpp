@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "display/TimeOfDay.h"
 #include "runtime/Arithmetic.h"
+#include "runtime/Services.h"
+#include "runtime/TimeValue.h"
 
 namespace velmora::display {
 

@@ -1,7 +1,10 @@
 #include "display/LabelLayout.h"
 
+#include <cstdint>
+
 #include "runtime/Arithmetic.h"
 #include "runtime/Decimal4.h"
+#include "runtime/Services.h"
 
 namespace velmora::display {
 

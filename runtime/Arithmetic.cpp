@@ -1,7 +1,9 @@
 #include "runtime/Arithmetic.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string_view>
 
 #include "runtime/Failure.h"
 

@@ -1,8 +1,10 @@
 #include "runtime/Decimal4.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
-#include <limits>
+#include <string>
+#include <string_view>
 
 #include "runtime/Arithmetic.h"
 #include "runtime/Failure.h"

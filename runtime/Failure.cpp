@@ -1,5 +1,9 @@
 #include "runtime/Failure.h"
 
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
 namespace velmora::runtime {
 
 std::string_view describe(FailureKind kind) noexcept {

@@ -1,6 +1,7 @@
 #include "runtime/TickSchedule.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace velmora::runtime {
 

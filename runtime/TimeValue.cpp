@@ -1,6 +1,7 @@
 #include "runtime/TimeValue.h"
 
 #include <cstdio>
+#include <string>
 
 #include "runtime/Failure.h"
 

@@ -5,7 +5,11 @@
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <memory>
+#include <utility>
 
+#include "runtime/Services.h"
 #include "runtime/qt/QtTimeServices.h"
 #include "runtime/qt/Translation.h"
 #include "velmora/version.h"

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <exception>
+#include <functional>
 
 #include "runtime/qt/Application.h"
 

@@ -3,10 +3,13 @@
 #include <QFont>
 #include <QWidget>
 #include <string>
+#include <string_view>
 
+#include "runtime/Decimal4.h"
 #include "runtime/Failure.h"
 #include "runtime/qt/CaptionLabel.h"
 #include "runtime/qt/Twips.h"
+#include "runtime/qt/WallClockTimer.h"
 
 namespace velmora::runtime::qt {
 

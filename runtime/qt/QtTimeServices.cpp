@@ -1,10 +1,12 @@
 #include "runtime/qt/QtTimeServices.h"
 
 #include <QTime>
+#include <cstdint>
 #include <string>
 
 #include "runtime/Arithmetic.h"
 #include "runtime/Failure.h"
+#include "runtime/TimeValue.h"
 #include "runtime/qt/TimeFormat.h"
 
 namespace velmora::runtime::qt {

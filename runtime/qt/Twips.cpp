@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <cmath>
+#include <string_view>
 
 #include "runtime/Arithmetic.h"
 #include "runtime/Failure.h"

@@ -2,6 +2,7 @@
 
 #include <QTimerEvent>
 #include <chrono>
+#include <cstdint>
 #include <utility>
 
 #include "runtime/qt/Handlers.h"
