@@ -26,7 +26,8 @@
 # BENCH_CALLGRIND_OPTIONS adds options of callgrind's (bench/breakdown.sh reads the dumps itself).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/candidate.sh"
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/candidate.sh
+source "$here/../../scripts/lib/candidate.sh"
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/clock-window.sh
 source "$here/../../scripts/lib/clock-window.sh"
 

@@ -7,8 +7,10 @@
 # Phase lengths in seconds come from BENCH_SETTLE, BENCH_CPU, BENCH_WAKE and BENCH_MAX_SETTLE.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/candidate.sh"
-source "$here/threads.sh"
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/candidate.sh
+source "$here/../../scripts/lib/candidate.sh"
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/threads.sh
+source "$here/../../scripts/lib/threads.sh"
 
 name=$1 work=$2
 mkdir -p "$work"

@@ -7,7 +7,8 @@
 #   repaints.sh NAME WORKDIR SECONDS
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/candidate.sh"
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/candidate.sh
+source "$here/../../scripts/lib/candidate.sh"
 
 name=$1
 work=$2

@@ -12,7 +12,7 @@ import sessions_report
 # on some session and size that users run.
 SAVING_MIN = 0.2
 
-# The ways a run measures the clock, as bench/lib/candidate.sh names them.
+# The ways a run measures the clock, as scripts/lib/candidate.sh names them.
 AS_IT_IS, WITHOUT_GLYPH_IMAGES, WITHOUT_EITHER = "velmora", "velmora-changed", "velmora-plain"
 
 # What a run that measured the three ways, or the two, weighs: the programs with the words of

@@ -17,8 +17,10 @@
 # not 662 x 598 logical pixels, SCALE device pixels each.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/candidate.sh"
-source "$here/threads.sh"
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/candidate.sh
+source "$here/../../scripts/lib/candidate.sh"
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/threads.sh
+source "$here/../../scripts/lib/threads.sh"
 
 name=$1 work=$2 scale=$3 measure_at=$4 seconds=$5 trace_at=$6 trace_seconds=$7
 mkdir -p "$work"

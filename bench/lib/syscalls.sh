@@ -9,8 +9,10 @@
 #   syscalls.sh NAME WORKDIR SECONDS
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/candidate.sh"
-source "$here/threads.sh"
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/candidate.sh
+source "$here/../../scripts/lib/candidate.sh"
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/threads.sh
+source "$here/../../scripts/lib/threads.sh"
 
 name=$1 work=$2 seconds=$3
 mkdir -p "$work"

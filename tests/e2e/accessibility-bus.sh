@@ -11,8 +11,8 @@
 set -euo pipefail
 
 here=$(dirname "${BASH_SOURCE[0]}")
-# shellcheck source-path=SCRIPTDIR source=lib.sh
-source "$here/lib.sh" "$@"
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/scenario.sh
+source "$here/../../scripts/lib/scenario.sh" "$@"
 
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/private-bus.sh
 source "$here/../../scripts/lib/private-bus.sh"

@@ -10,8 +10,8 @@
 set -euo pipefail
 
 probe=$2
-# shellcheck source-path=SCRIPTDIR source=lib.sh
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/scenario.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/scenario.sh" "$@"
 
 # qt6ct reads its settings from XDG_CONFIG_HOME; a private one keeps the user's own out of the test.
 temp_dir config velmora-themes

@@ -7,8 +7,8 @@
 set -euo pipefail
 
 total=${2:-180}
-# shellcheck source-path=SCRIPTDIR source=lib.sh
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/scenario.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/scenario.sh" "$@"
 
 warm_up=30
 interval=5

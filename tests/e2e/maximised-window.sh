@@ -16,8 +16,8 @@
 #   maximised-window.sh PATH/TO/velmora
 set -euo pipefail
 
-# shellcheck source-path=SCRIPTDIR source=lib.sh
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/scenario.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/scenario.sh" "$@"
 
 starts=${VELMORA_MAXIMISED_STARTS:-10}
 screen_w=2560

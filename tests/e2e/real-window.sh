@@ -7,8 +7,8 @@
 #   real-window.sh PATH/TO/velmora
 set -euo pipefail
 
-# shellcheck source-path=SCRIPTDIR source=lib.sh
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/scenario.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/scenario.sh" "$@"
 
 # start ENV...: starts the clock at true 16:44:58 on a faked clock that runs on.
 start() {

@@ -16,8 +16,8 @@
 set -euo pipefail
 
 xprobe=$2
-# shellcheck source-path=SCRIPTDIR source=lib.sh
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/scenario.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/scenario.sh" "$@"
 
 # A whole-hour zone in which it is now about 02:00 local time (Etc/GMT-N is N hours east).
 offset=$(((2 - 10#$(date -u +%H) + 36) % 24 - 12))

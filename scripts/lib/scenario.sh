@@ -1,17 +1,17 @@
 # shellcheck shell=bash
-# Helpers for the tests of the real program on a private desktop, sourced by the scenario scripts
-# (which run inside scripts/with-desktop.sh) with the scenario's arguments, `source lib.sh "$@"`:
-# the first is the executable, which sets `velmora`. A scenario that times the repaints sets
-# `xprobe` to the X probe's path (tests/tools). Each scenario starts the clock with `launch`,
-# looks at it and ends it with `stop` or `close_clock`; failures are counted by `fail` and reported
-# by `finish` (scripts/lib/checks.sh).
+# Helpers for the tests of the real program on a private desktop, sourced by the scenario scripts in
+# tests/e2e (which run inside scripts/with-desktop.sh) with the scenario's arguments, `source
+# scripts/lib/scenario.sh "$@"`: the first is the executable, which sets `velmora`. A scenario that
+# times the repaints sets `xprobe` to the X probe's path (tests/tools). Each scenario starts the
+# clock with `launch`, looks at it and ends it with `stop` or `close_clock`; failures are counted by
+# `fail` and reported by `finish` (scripts/lib/checks.sh).
 
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/clock-window.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/clock-window.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/clock-window.sh"
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/checks.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/checks.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/cleanup.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/cleanup.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/cleanup.sh"
 velmora=${1:?usage: SCENARIO PATH/TO/velmora [ARGUMENT...]}
 faketime_lib=$(faketime_library)
 shots=${VELMORA_SHOTS:-$(mktemp -d)}

@@ -4,11 +4,11 @@
 # BENCH_PROBE.
 
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/weston.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/weston.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/weston.sh"
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/clock-window.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/clock-window.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/clock-window.sh"
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/cleanup.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/cleanup.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/cleanup.sh"
 
 # candidate_command NAME: sets `environment` (VAR=VALUE words for env), `program` (the argv to run),
 # `ink` (the colour of its time text, or "any" where the first screen shows no time) and, for the
