@@ -30,6 +30,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -174,19 +175,22 @@ int damageEventBase(Display* display) {
     return eventBase;
 }
 
-int start(const Ink& ink, double timeoutSeconds, char** command) {
+// A display connection told of every new top-level window, and closed on exec, so that the
+// program started next has no share in it.
+Display* openDisplayWatchingRoot() {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         fail("cannot open the X display");
     }
     XSetErrorHandler(ignoreErrors);
-    const int damageBase = damageEventBase(display);
-    const Window root = XDefaultRootWindow(display);
-    XSelectInput(display, root, SubstructureNotifyMask);
+    XSelectInput(display, XDefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
     fcntl(XConnectionNumber(display), F_SETFD, FD_CLOEXEC);
+    return display;
+}
 
-    const double started = nowMs();
+// Starts the command and prints its pid.
+pid_t launch(char** command) {
     const pid_t child = fork();
     if (child < 0) {
         fail("cannot fork");
@@ -199,56 +203,91 @@ int start(const Ink& ink, double timeoutSeconds, char** command) {
     }
     std::printf("pid %d\n", static_cast<int>(child));
     std::fflush(stdout);
+    return child;
+}
 
-    const double deadline = started + timeoutSeconds * 1e3;
-    std::set<Window> watched;
-    Window window = 0;
-    Damage damage = 0;
-    double mapped = -1;
-    double painted = -1;
-    const auto onMapped = [&](Window w, double at) {
-        window = w;
-        mapped = at - started;
-        std::printf("window 0x%lx\nmapped_ms %.1f\n", window, mapped);
-        std::fflush(stdout);
-        damage = XDamageCreate(display, window, XDamageReportNonEmpty);
-        // Whatever was drawn before the damage object existed is caught by looking once now.
-        if (showsInk(display, window, ink)) {
-            painted = nowMs() - started;
+// Follows the events of a starting program up to its first managed top-level window's first
+// drawing of the ink, printing when the window was mapped; times are in ms from `started`.
+class FirstPaint {
+public:
+    FirstPaint(Display* display, const Ink& ink, double started)
+        : display_(display),
+          ink_(ink),
+          started_(started),
+          root_(XDefaultRootWindow(display)),
+          damageBase_(damageEventBase(display)) {}
+
+    bool mapped() const { return window_ != 0; }
+    // The time of the first drawing of the ink, or a negative number until it is seen.
+    double painted() const { return painted_; }
+
+    void take(const XEvent& event, double at) {
+        if (event.type == CreateNotify && event.xcreatewindow.parent == root_ &&
+            event.xcreatewindow.override_redirect == False && !mapped()) {
+            const Window w = event.xcreatewindow.window;
+            watched_.insert(w);
+            XSelectInput(display_, w, StructureNotifyMask);
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(display_, w, &attributes) != 0 &&
+                attributes.map_state == IsViewable && isManagedClient(display_, w)) {
+                onMapped(w, at);
+            }
+        } else if (event.type == MapNotify && !mapped() && watched_.count(event.xmap.window) != 0 &&
+                   isManagedClient(display_, event.xmap.window)) {
+            onMapped(event.xmap.window, at);
+        } else if (event.type == damageBase_ + XDamageNotify && damage_ != 0) {
+            XDamageSubtract(display_, damage_, None, None);
+            if (showsInk(display_, window_, ink_)) {
+                painted_ = at - started_;
+            }
         }
-    };
-    while (painted < 0) {
+    }
+
+private:
+    void onMapped(Window w, double at) {
+        window_ = w;
+        std::printf("window 0x%lx\nmapped_ms %.1f\n", window_, at - started_);
+        std::fflush(stdout);
+        damage_ = XDamageCreate(display_, window_, XDamageReportNonEmpty);
+        // Whatever was drawn before the damage object existed is caught by looking once now.
+        if (showsInk(display_, window_, ink_)) {
+            painted_ = nowMs() - started_;
+        }
+    }
+
+    Display* display_;
+    const Ink& ink_;
+    double started_;
+    Window root_;
+    int damageBase_;
+    std::set<Window> watched_;
+    Window window_ = 0;
+    Damage damage_ = 0;
+    double painted_ = -1;
+};
+
+int start(const Ink& ink, double timeoutSeconds, char** command) {
+    Display* display = openDisplayWatchingRoot();
+    const double started = nowMs();
+    FirstPaint first(display, ink, started);
+    const pid_t child = launch(command);
+    const double deadline = started + timeoutSeconds * 1e3;
+    while (first.painted() < 0) {
         int status = 0;
         if (waitpid(child, &status, WNOHANG) == child) {
             fail("the program ended before it showed its window");
         }
-        XEvent event{};
-        if (!nextEvent(display, event, deadline)) {
-            fail(mapped < 0 ? "no window was mapped in time" : "nothing was painted in time");
+        if (nowMs() >= deadline) {
+            fail(first.mapped() ? "nothing was painted in time" : "no window was mapped in time");
         }
-        const double at = nowMs();
-        if (event.type == CreateNotify && event.xcreatewindow.parent == root &&
-            event.xcreatewindow.override_redirect == False && window == 0) {
-            const Window w = event.xcreatewindow.window;
-            watched.insert(w);
-            XSelectInput(display, w, StructureNotifyMask);
-            XWindowAttributes attributes{};
-            if (XGetWindowAttributes(display, w, &attributes) != 0 &&
-                attributes.map_state == IsViewable && isManagedClient(display, w)) {
-                onMapped(w, at);
-            }
-        } else if (event.type == MapNotify && window == 0 &&
-                   watched.count(event.xmap.window) != 0 &&
-                   isManagedClient(display, event.xmap.window)) {
-            onMapped(event.xmap.window, at);
-        } else if (event.type == damageBase + XDamageNotify && damage != 0) {
-            XDamageSubtract(display, damage, None, None);
-            if (showsInk(display, window, ink)) {
-                painted = at - started;
-            }
+        // A short wait, so that a program that ends at once is told as such, not as a time-out.
+        constexpr double kPollMs = 100;
+        XEvent event{};
+        if (nextEvent(display, event, std::min(deadline, nowMs() + kPollMs))) {
+            first.take(event, nowMs());
         }
     }
-    std::printf("painted_ms %.1f\n", painted);
+    std::printf("painted_ms %.1f\n", first.painted());
     std::fflush(stdout);
     XCloseDisplay(display);
     int status = 0;
