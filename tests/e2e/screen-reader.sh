@@ -227,40 +227,43 @@ focus_clock() {
     wait_for 10 is_active "$wid"
 }
 
-# scenario NAME LANG DESCRIPTION: the whole scenario in the language of LANG, NAME starting its
-# messages; DESCRIPTION is what where-am-I should say the time is.
-scenario() {
-    local name=$1 lang=$2 description=$3 mark text from to shown_at
-    local env=(LANG="$lang")
+# echo_speech WHAT TEXT: prints the lines of speech TEXT, without their times, for the log.
+echo_speech() {
+    echo "$1: $(cut -d' ' -f2- <<<"$2" | tr '\n' '|')"
+}
 
-    # The screen reader runs first, as a blind user's does.
-    accessibility true
-    start_orca "$name" "${env[@]}" || return 0
-    expect_enabled "$name, Orca running" true
-
-    # The window appears: the caption, then the time (the first caption comes at the first tick).
-    mark=$(lines_spoken)
-    launch_clock "$name" "${env[@]}" || return 0
+# expect_window_announced NAME MARK: the clock's window has just appeared, MARK lines of speech
+# before it: Orca speaks the caption, then within 8 s a time that the window showed (the first
+# caption comes at the first tick).
+expect_window_announced() {
+    local name=$1 mark=$2 shown_at text
     shown_at=$(now_real)
     wait_for_time 10 "$mark" || true
     text=$(said_since "$mark")
-    echo "$name, the window appears: $(cut -d' ' -f2- <<<"$text" | tr '\n' '|')"
+    echo_speech "$name, the window appears" "$text"
     grep -q 'Velmora' <<<"$text" || fail "$name: the caption was not spoken when the window appeared"
     expect_time_within "$name, the window appears" "$text" "$started" "$(now_real)"
     awk -v a="$shown_at" -v b="$(sed -nE '/[0-9]{1,2}[^0-9]+[0-9]{2}[^0-9]+[0-9]{2}/{s/ .*//p;q}' <<<"$text")" \
         'BEGIN { exit !(b != "" && b - a < 8) }' ||
         fail "$name: the time was not spoken within 8 s of the window's appearing"
+}
 
-    focus_clock || fail "$name: the clock's window did not get the focus"
-    # Idle: the seconds pass in silence.
+# expect_idle_silence NAME: with the clock focused, the seconds pass in silence: at most one
+# utterance with a time in 12 s.
+expect_idle_silence() {
+    local name=$1 mark text
     mark=$(lines_spoken)
     sleep 12
     text=$(said_since "$mark")
-    echo "$name, 12 s idle: $(cut -d' ' -f2- <<<"$text" | tr '\n' '|')"
+    echo_speech "$name, 12 s idle" "$text"
     (($(utterances_with_time "$text") <= 1)) ||
         fail "$name: $(utterances_with_time "$text") utterances with a time in 12 s idle"
+}
 
-    # Where am I, well after the name was first read: the time shown now, not the one cached.
+# expect_where_am_i NAME DESCRIPTION: where am I (KP_Enter), well after the name was first read,
+# speaks the time shown now, not the one cached, and DESCRIPTION, what the time is.
+expect_where_am_i() {
+    local name=$1 description=$2 mark from to text
     sleep 1
     mark=$(lines_spoken)
     from=$(now_real)
@@ -269,34 +272,40 @@ scenario() {
     to=$(now_real)
     sleep 1
     text=$(said_since "$mark")
-    echo "$name, where am I: $(cut -d' ' -f2- <<<"$text" | tr '\n' '|')"
+    echo_speech "$name, where am I" "$text"
     expect_time_within "$name, where am I" "$text" "$from" "$to"
     grep -qF "$description" <<<"$text" ||
         fail "$name: where am I did not say what the time is ('$description')"
+}
 
-    alive "$name"
-    stop
-    stop_orca
-
-    # A screen reader started after the clock, which started with accessibility off. Another
-    # window has the focus meanwhile, so that the user switches to the clock.
-    accessibility false
-    expect_enabled "$name-late, no screen reader and the switch off" false
-    launch_clock "$name-late" "${env[@]}" || return 0
-    sleep 2
+# focus_other_window NAME: shows another window and gives it the focus, so that the user has to
+# switch to the clock. Sets other_pid.
+focus_other_window() {
+    local name=$1
     xmessage -title other-window 'another window' >/dev/null 2>&1 &
     other_pid=$!
     other_wid=
-    wait_for 20 find_other_window || fail "$name-late: the other window did not appear"
+    wait_for 20 find_other_window || fail "$name: the other window did not appear"
     xdotool windowactivate "$other_wid" 2>/dev/null || true
-    wait_for 10 is_active "$other_wid" || fail "$name-late: the other window did not get the focus"
-    start_orca "$name-late" "${env[@]}" || return 0
+    wait_for 10 is_active "$other_wid" || fail "$name: the other window did not get the focus"
+}
+
+# expect_on_bus_soon NAME: the clock, started with accessibility off, is on the accessibility bus
+# within 5 s of a screen reader's start.
+expect_on_bus_soon() {
+    local name=$1 from
     from=$(now_real)
     if wait_for 5 on_accessibility_bus; then
-        echo "$name-late: on the accessibility bus $(awk -v a="$from" -v b="$(now_real)" 'BEGIN { printf "%.1f", b - a }') s after Orca spoke"
+        echo "$name: on the accessibility bus $(awk -v a="$from" -v b="$(now_real)" 'BEGIN { printf "%.1f", b - a }') s after Orca spoke"
     else
-        fail "$name-late: the clock was not on the accessibility bus 5 s after Orca started"
+        fail "$name: the clock was not on the accessibility bus 5 s after Orca started"
     fi
+}
+
+# expect_switch_announced NAME: switching to the clock with Alt+Tab speaks the caption and the
+# time shown.
+expect_switch_announced() {
+    local name=$1 mark from to text
     # An ordinary key first: Orca takes a window switch right after its own start for a key grab's.
     xdotool key shift
     sleep 1
@@ -312,13 +321,46 @@ scenario() {
     sleep 0.3
     xdotool keyup alt
     wait_for 10 is_active "$wid" ||
-        fail "$name-late: Alt+Tab did not switch to the clock"
+        fail "$name: Alt+Tab did not switch to the clock"
     wait_for_time 10 "$mark" || true
     to=$(now_real)
     text=$(said_since "$mark")
-    echo "$name-late, Alt+Tab to the clock: $(cut -d' ' -f2- <<<"$text" | tr '\n' '|')"
-    grep -q 'Velmora' <<<"$text" || fail "$name-late: the caption was not spoken on switching to the clock"
-    expect_time_within "$name-late, Alt+Tab to the clock" "$text" "$from" "$to"
+    echo_speech "$name, Alt+Tab to the clock" "$text"
+    grep -q 'Velmora' <<<"$text" || fail "$name: the caption was not spoken on switching to the clock"
+    expect_time_within "$name, Alt+Tab to the clock" "$text" "$from" "$to"
+}
+
+# scenario NAME LANG DESCRIPTION: the whole scenario in the language of LANG, NAME starting its
+# messages; DESCRIPTION is what where-am-I should say the time is. Where Orca or the clock does
+# not start, the failure is counted and the rest of the language is left out.
+scenario() {
+    local name=$1 description=$3 mark
+    local env=(LANG="$2")
+
+    # The screen reader runs first, as a blind user's does.
+    accessibility true
+    start_orca "$name" "${env[@]}" || return 0
+    expect_enabled "$name, Orca running" true
+    mark=$(lines_spoken)
+    launch_clock "$name" "${env[@]}" || return 0
+    expect_window_announced "$name" "$mark"
+    focus_clock || fail "$name: the clock's window did not get the focus"
+    expect_idle_silence "$name"
+    expect_where_am_i "$name" "$description"
+    alive "$name"
+    stop
+    stop_orca
+
+    # A screen reader started after the clock, which started with accessibility off. Another
+    # window has the focus meanwhile, so that the user switches to the clock.
+    accessibility false
+    expect_enabled "$name-late, no screen reader and the switch off" false
+    launch_clock "$name-late" "${env[@]}" || return 0
+    sleep 2
+    focus_other_window "$name-late"
+    start_orca "$name-late" "${env[@]}" || return 0
+    expect_on_bus_soon "$name-late"
+    expect_switch_announced "$name-late"
     alive "$name-late"
     stop
     stop_pid "$other_pid"
