@@ -253,16 +253,13 @@ void layOutLabel(Input& input) {
 }
 
 // The checked arithmetic and the decimal against wide reference arithmetic.
-void arithmetic(Input& input) {
+// The checked operations on doubles fail exactly where their result would not be a finite value
+// of the target type.
+void checkedDoubles(double a, double b) {
     using velmora::runtime::checked;
     using velmora::runtime::checkedDivide;
     using velmora::runtime::toInt16;
     using velmora::runtime::toSingle;
-
-    const auto a = input.next<double>();
-    const auto b = input.next<double>();
-    const auto m = input.next<std::int64_t>();
-    const auto n = input.next<std::int64_t>();
 
     try {
         require(checked(a, "fuzz") == a && std::isfinite(a), "checked passes finite values");
@@ -303,7 +300,10 @@ void arithmetic(Input& input) {
         require(!std::isfinite(a) || std::fabs(a) * static_cast<double>(Decimal4::kScale) >= 9.2e18,
                 "the nearest decimal fails only beyond the 64-bit range");
     }
+}
 
+// Decimal arithmetic is exact, fails only on overflow, and its text reads back.
+void decimals(std::int64_t m, std::int64_t n) {
     const Decimal4 x = Decimal4::fromTenThousandths(m);
     const Decimal4 y = Decimal4::fromTenThousandths(n);
     constexpr Wide kLow = std::numeric_limits<std::int64_t>::min();
@@ -333,6 +333,15 @@ void arithmetic(Input& input) {
         }
     }
     require((minus ? -parsed : parsed) == m, "the text gives the decimal back");
+}
+
+void arithmetic(Input& input) {
+    const auto a = input.next<double>();
+    const auto b = input.next<double>();
+    const auto m = input.next<std::int64_t>();
+    const auto n = input.next<std::int64_t>();
+    checkedDoubles(a, b);
+    decimals(m, n);
 }
 
 }  // namespace
