@@ -6,19 +6,18 @@
 #include <QTimer>
 #include <cstdio>
 #include <limits>
-#include <memory>
 
 #include "ClockWindow.h"
 #include "MessageBoxWatcher.h"
 #include "runtime/Failure.h"
 #include "runtime/qt/Application.h"
 #include "runtime/qt/Handlers.h"
+#include "support/SuiteApplication.h"
 
 using velmora::app::Form1;
 using velmora::runtime::Failure;
 using velmora::runtime::FailureKind;
 using velmora::runtime::TimeServices;
-using velmora::runtime::qt::Application;
 using velmora::runtime::qt::runStartupForm;
 using velmora::testing::kCaption;
 using velmora::testing::loadedClockWindow;
@@ -85,18 +84,15 @@ private slots:
     void cleanCloseEndsWithZero();
 
 private:
-    int argc_ = 1;
-    char name_[16] = "tst_errorpath";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<Application> application_;
+    SuiteApplication application_{"tst_errorpath"};
 };
 
 void TestErrorPath::initTestCase() {
-    application_ = std::make_unique<Application>(argc_, argv_);
+    application_.start();
 }
 
 void TestErrorPath::cleanupTestCase() {
-    application_.reset();
+    application_.end();
 }
 
 void TestErrorPath::failureEndsTheProgramWithItsMessage_data() {

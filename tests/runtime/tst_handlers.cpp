@@ -1,16 +1,15 @@
 #include <QTest>
 #include <QTimer>
-#include <memory>
 #include <stdexcept>
 
 #include "runtime/Failure.h"
 #include "runtime/qt/Application.h"
 #include "runtime/qt/Handlers.h"
 #include "runtime/qt/WallClockTimer.h"
+#include "support/SuiteApplication.h"
 
 using velmora::runtime::Failure;
 using velmora::runtime::FailureKind;
-using velmora::runtime::qt::Application;
 using velmora::runtime::qt::kFailureExitCode;
 using velmora::runtime::qt::runHandler;
 using velmora::runtime::qt::WallClockTimer;
@@ -47,14 +46,11 @@ private slots:
     void onlyTheFirstFailureIsKept();
 
 private:
-    int argc_ = 1;
-    char name_[16] = "tst_handlers";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<Application> application_;
+    SuiteApplication application_{"tst_handlers"};
 };
 
 void TestHandlers::initTestCase() {
-    application_ = std::make_unique<Application>(argc_, argv_);
+    application_.start();
 }
 
 void TestHandlers::cleanup() {
@@ -62,7 +58,7 @@ void TestHandlers::cleanup() {
 }
 
 void TestHandlers::cleanupTestCase() {
-    application_.reset();
+    application_.end();
 }
 
 void TestHandlers::failureStopsAtTheHandlersEdge_data() {

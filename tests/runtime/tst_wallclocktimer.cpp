@@ -6,14 +6,13 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <memory>
 #include <stdexcept>
 
 #include "runtime/qt/Application.h"
 #include "runtime/qt/WallClockTimer.h"
 #include "support/Eventually.h"
+#include "support/SuiteApplication.h"
 
-using velmora::runtime::qt::Application;
 using velmora::runtime::qt::WallClockTimer;
 
 namespace {
@@ -52,15 +51,12 @@ private slots:
     void realTicksLandEarlyInSuccessiveSecondsOfTheWallClock();
 
 private:
-    int argc_ = 1;
-    char name_[20] = "tst_wallclocktimer";
-    char* argv_[2] = {name_, nullptr};
     // The runtime's guard hands a tick's failure to the application.
-    std::unique_ptr<Application> application_;
+    SuiteApplication application_{"tst_wallclocktimer"};
 };
 
 void TestWallClockTimer::initTestCase() {
-    application_ = std::make_unique<Application>(argc_, argv_);
+    application_.start();
 }
 
 void TestWallClockTimer::cleanup() {
@@ -68,7 +64,7 @@ void TestWallClockTimer::cleanup() {
 }
 
 void TestWallClockTimer::cleanupTestCase() {
-    application_.reset();
+    application_.end();
 }
 
 // The waits the timer is armed with, and which expiries run its tick handler, each after the timer
