@@ -32,10 +32,10 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 scripts/install-deps.sh debian-root
 
-# The repository of apt's sources with the given label, as apt spells its address.
-apt_repository() {
-    apt-get indextargets --format '$(REPO_URI)' "Label: $1" 2>/dev/null | sort -u | head -n 1
-}
+# shellcheck source-path=SCRIPTDIR source=lib/cleanup.sh
+source scripts/lib/cleanup.sh
+# shellcheck source-path=SCRIPTDIR source=lib/debian-root.sh
+source scripts/lib/debian-root.sh
 mirror=$(apt_repository Debian)
 security=$(apt_repository Debian-Security)
 if [[ -z $mirror ]]; then
@@ -84,35 +84,9 @@ CONF
     touch "$root/.velmora-root-made"
 fi
 
-mounted=()
-leave_root() {
-    # Whatever the command left running in the root (a bus, an X server) would hold its mounts.
-    local link
-    for link in /proc/[0-9]*/root; do
-        [[ $(readlink "$link" 2>/dev/null) == "$root" ]] || continue
-        link=${link#/proc/}
-        kill -KILL "${link%/root}" 2>/dev/null || true
-    done
-    local i
-    for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
-        umount -l "${mounted[i]}" || true
-    done
-}
-# shellcheck source-path=SCRIPTDIR source=lib/cleanup.sh
-source "$(dirname "${BASH_SOURCE[0]}")/lib/cleanup.sh"
-on_exit leave_root
-for m in proc sys dev dev/pts; do
-    mount --bind "/$m" "$root/$m"
-    mounted+=("$root/$m")
-done
-# MIT-SHM and Qt's shared memory need a /dev/shm of the root's own.
-mount -t tmpfs tmpfs "$root/dev/shm"
-mounted+=("$root/dev/shm")
-cp /etc/resolv.conf "$root/etc/resolv.conf"
+mount_root "$root"
 
 rm -rf "$root/src"
 git clone -q "$top" "$root/src"
 echo "=== Debian $suite ($(cat "$root/etc/debian_version")), at $(git -C "$root/src" rev-parse --short HEAD)"
-chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
-    DEBIAN_FRONTEND=noninteractive ${CI:+CI="$CI"} \
-    /bin/sh -c 'cd /src && apt-get update -q >/dev/null && exec "$@"' sh "$@"
+in_root "$root" /bin/sh -c 'cd /src && apt-get update -q >/dev/null && exec "$@"' sh "$@"

@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# Builds the Debian package of the committed HEAD as Debian's build daemons build it, and checks
+# what comes out, in a fresh root of this machine's release:
+# - the root holds the essential packages and build-essential alone (mmdebstrap's buildd variant),
+#   and apt adds the source package's Build-Depends and nothing else, so that a missing
+#   Build-Depend fails the build;
+# - the source package is made, unpacked anew and built by an unprivileged user, with the tests
+#   that need no display (debian/rules);
+# - lintian --pedantic judges the source and the binary packages and fails on any tag, of any
+#   severity, that debian/ does not override with its reason;
+# - autopkgtest installs the package with apt in the root and runs its tests (debian/tests);
+# - the binary package's fields and files are checked against the installed system
+#   (tests/install/package.sh);
+# - with --reproducible, reprotest builds it twice more, the builds differing in build path, time,
+#   locale, umask, time zone, environment and more, and the packages must be the same bytes.
+# The root is made anew at every run, under build/, and removed at the end. Needs root (mmdebstrap,
+# mount, chroot).
+#
+#   scripts/build-package.sh [--reproducible] [--out DIR]
+#
+# DIR (build/package by default) receives the source and binary packages, the build's log and
+# autopkgtest's output.
+#
+# sbuild does the same from a tarball of such a root, but in a user namespace, which the kernel
+# refuses inside a chroot, where CI runs every release but the machine's own.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+top=$PWD
+
+reproducible=0
+out=$top/build/package
+while [[ $# -gt 0 ]]; do
+    case $1 in
+    --reproducible) reproducible=1 ;;
+    --out)
+        out=$(realpath -m "$2")
+        shift
+        ;;
+    *)
+        echo "usage: $0 [--reproducible] [--out DIR]" >&2
+        exit 2
+        ;;
+    esac
+    shift
+done
+if [[ $(id -u) -ne 0 ]]; then
+    echo "$0: making and entering a root needs root" >&2
+    exit 1
+fi
+scripts/install-deps.sh package-root
+
+# shellcheck source-path=SCRIPTDIR source=lib/cleanup.sh
+source scripts/lib/cleanup.sh
+# shellcheck source-path=SCRIPTDIR source=lib/debian-root.sh
+source scripts/lib/debian-root.sh
+
+# The release this machine runs, as its codename (testing names the next release: forky).
+suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+mapfile -t sources < <(apt_sources)
+if [[ -z $suite || ${#sources[@]} -eq 0 ]]; then
+    echo "$0: no release codename in /etc/os-release ('$suite') or no Debian archive in apt's" \
+        "sources (${#sources[@]}; run apt-get update first)" >&2
+    exit 1
+fi
+# The root reads the archive as apt here does; a copy of testing whose Release is past its
+# Valid-Until date is accepted only where this machine's apt accepts it (scripts/in-debian-root.sh).
+aptopts=()
+if apt-config dump | grep -qxF 'Acquire::Check-Valid-Until "false";'; then
+    aptopts=(--aptopt='Acquire::Check-Valid-Until "false"')
+fi
+
+mkdir -p "$top/build"
+root=$(mktemp -d "$top/build/package-root.XXXXXX")
+on_exit "rm -rf --one-file-system $(printf %q "$root")"
+echo "Making a fresh Debian $suite root for the build in $root"
+if ! mmdebstrap --variant=buildd --mode=root "${aptopts[@]}" "$suite" "$root" "${sources[@]}" \
+    >"$root.log" 2>&1; then
+    tail -n 30 "$root.log" >&2
+    echo "$0: mmdebstrap failed" >&2
+    rm -f "$root.log"
+    exit 1
+fi
+rm -f "$root.log"
+mount_root "$root"
+
+# Debian's build daemons build as a user of their own, with no home.
+echo 'builder:x:1000:1000::/nonexistent:/bin/sh' >>"$root/etc/passwd"
+echo 'builder:x:1000:' >>"$root/etc/group"
+as_builder() {
+    in_root "$root" setpriv --reuid=builder --regid=builder --clear-groups \
+        env HOME=/nonexistent "$@"
+}
+mkdir -p "$root/build"
+git archive --prefix=checkout/ HEAD | tar -x -C "$root/build"
+chown -R 1000:1000 "$root/build"
+
+source_name=$(dpkg-parsechangelog -l debian/changelog -S Source)
+version=$(dpkg-parsechangelog -l debian/changelog -S Version)
+arch=$(dpkg --print-architecture)
+dsc=${source_name}_$version.dsc
+changes=${source_name}_${version}_$arch.changes
+deb=${source_name}_${version}_$arch.deb
+mkdir -p "$out"
+rm -rf "${out:?}"/*
+failed=()
+
+# run_step NAME LOG COMMAND...: runs COMMAND with its output in $out/LOG, printed too when it fails;
+# a failure is counted in `failed` and ends the script only where the steps after it need its result.
+run_step() {
+    local name=$1 log=$out/$2 status=0
+    shift 2
+    echo "=== $name"
+    "$@" >"$log" 2>&1 || status=$?
+    if ((status != 0)); then
+        tail -n 80 "$log" >&2
+        echo "=== $name: FAILED (status $status; the whole log is $log)" >&2
+        failed+=("$name")
+    fi
+    return "$status"
+}
+
+build() {
+    as_builder sh -c "cd /build && dpkg-source -b checkout && dpkg-source -x $dsc unpacked" &&
+        in_root "$root" sh -c "cd /build && apt-get build-dep -y -q ./$dsc" &&
+        as_builder sh -c "cd /build/unpacked && DEB_BUILD_OPTIONS=parallel=$(nproc) \
+            dpkg-buildpackage --no-sign -b"
+}
+run_step "the build, in a root with only build-essential and the Build-Depends" build.log build ||
+    exit 1
+cp "$root/build/$dsc" "$root/build"/*.tar.* "$root/build"/*.deb "$root/build"/*.buildinfo \
+    "$root/build/$changes" "$out/"
+
+lintian_check() {
+    in_root "$root" apt-get install -y -q --no-install-recommends lintian >/dev/null &&
+        as_builder sh -c "cd /build && lintian --pedantic --display-info --info \
+            --fail-on error,warning,info,pedantic $dsc $changes"
+}
+run_step "lintian --pedantic on the source and binary packages" lintian.log lintian_check || true
+
+autopkgtest_check() {
+    in_root "$root" apt-get install -y -q --no-install-recommends autopkgtest >/dev/null &&
+        in_root "$root" sh -c "cd /build && autopkgtest --output-dir /build/autopkgtest \
+            ./*.deb ./$dsc -- null"
+}
+status=0
+run_step "autopkgtest on the package installed with apt" autopkgtest.log autopkgtest_check ||
+    status=$?
+cp -r "$root/build/autopkgtest" "$out/" 2>/dev/null || true
+
+# The fields and files, once autopkgtest has installed the package, and with it what it depends on.
+project_version=$(sed -n 's/^project(Velmora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version_text=$(sed -n 's/^set(VELMORA_VERSION_TEXT "\(.*\)")$/\1/p' CMakeLists.txt)
+app_id=$(sed -n 's/^set(VELMORA_APP_ID "\(.*\)")$/\1/p' CMakeLists.txt)
+if ((status == 0)); then
+    run_step "the binary package's fields and files" contents.log \
+        in_root "$root" /build/unpacked/tests/install/package.sh "/build/$deb" "$app_id" \
+        "$version" "$project_version" "$version_text" || true
+else
+    echo "=== the binary package's fields and files: not checked, as the package is not installed"
+fi
+
+reprotest_check() {
+    in_root "$root" apt-get install -y -q --no-install-recommends reprotest faketime \
+        diffoscope-minimal >/dev/null &&
+        # Neither the host's name (a user namespace) nor the order of files in a folder (a FUSE file
+        # system) can be varied in a chroot.
+        in_root "$root" sh -c "cd /build/unpacked && reprotest --store-dir=/build/reprotest \
+            --variations=+all,-domain_host,-fileordering,-user_group . \
+            'DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage --no-sign -b -Pnocheck' '../*.deb' -- null"
+}
+if ((reproducible)); then
+    run_step "reprotest: two builds with varied build path, time, locale, umask and time zone" \
+        reprotest.log reprotest_check || true
+fi
+
+if ((${#failed[@]} > 0)); then
+    echo "=== FAILED: ${failed[*]}" >&2
+    exit 1
+fi
+echo "=== the package builds, lints, installs, passes its tests$( ((reproducible)) &&
+    echo ' and is reproducible'); it is in $out"

@@ -1,0 +1,55 @@
+# shellcheck shell=bash
+# Entering a Debian root made in a folder (by debootstrap or mmdebstrap) as Debian's package
+# builders enter theirs: the kernel's file systems bound in, a /dev/shm of the root's own, and a
+# clean environment. Sourced, never run, after scripts/lib/cleanup.sh; it defines functions and
+# sets nothing else. Needs root.
+
+# apt_repository LABEL: the address of the repository of apt's sources with LABEL (Debian,
+# Debian-Security), as apt spells it; nothing when apt's sources have none.
+apt_repository() {
+    apt-get indextargets --format '$(REPO_URI)' "Label: $1" 2>/dev/null | sort -u | head -n 1
+}
+
+# apt_sources: the suites of the Debian archive that apt here reads, as one-line sources
+# ("deb URI SUITE main"), so that a root made from them reads what this machine reads.
+apt_sources() {
+    apt-get indextargets --format 'deb $(REPO_URI) $(RELEASE) $(COMPONENT)' \
+        'Created-By: Packages' 'Label: Debian' 2>/dev/null | sort -u
+    apt-get indextargets --format 'deb $(REPO_URI) $(RELEASE) $(COMPONENT)' \
+        'Created-By: Packages' 'Label: Debian-Security' 2>/dev/null | sort -u
+}
+
+# mount_root ROOT: binds /proc, /sys, /dev and /dev/pts into ROOT and gives it a /dev/shm of its
+# own (MIT-SHM and Qt's shared memory need one); at exit, ends whatever still runs in ROOT (a bus
+# or an X server left behind would hold the mounts) and undoes the mounts, the last first.
+mount_root() {
+    local root=$1 m
+    on_exit "leave_root $(printf %q "$root")"
+    for m in proc sys dev dev/pts; do
+        mount --bind "/$m" "$root/$m"
+    done
+    mount -t tmpfs tmpfs "$root/dev/shm"
+    cp /etc/resolv.conf "$root/etc/resolv.conf"
+}
+
+# leave_root ROOT: what mount_root registers for the exit.
+leave_root() {
+    local root=$1 link m
+    for link in /proc/[0-9]*/root; do
+        [[ $(readlink "$link" 2>/dev/null) == "$root" ]] || continue
+        link=${link#/proc/}
+        kill -KILL "${link%/root}" 2>/dev/null || true
+    done
+    for m in dev/shm dev/pts dev sys proc; do
+        mountpoint -q "$root/$m" && umount -l "$root/$m"
+    done
+    return 0
+}
+
+# in_root ROOT COMMAND [ARGUMENT...]: runs COMMAND in ROOT as root, in a clean environment.
+in_root() {
+    local root=$1
+    shift
+    chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
+        DEBIAN_FRONTEND=noninteractive ${CI:+CI="$CI"} "$@"
+}
