@@ -82,6 +82,8 @@ if ! mmdebstrap --variant=buildd --mode=root "${aptopts[@]}" "$suite" "$root" "$
 fi
 rm -f "$root.log"
 mount_root "$root"
+# mmdebstrap leaves the root with no package lists.
+in_root "$root" apt-get update -q >/dev/null
 
 # Debian's build daemons build as a user of their own, with no home.
 echo 'builder:x:1000:1000::/nonexistent:/bin/sh' >>"$root/etc/passwd"
