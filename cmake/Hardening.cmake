@@ -1,6 +1,7 @@
-# Debian's hardening, carried by hand because CMake does not read CPPFLAGS: position-independent
-# executables, full RELRO with immediate binding, the strong stack protector and FORTIFY. FORTIFY
-# needs an optimising build, and the sanitizer preset turns the whole set off.
+# Debian's hardening for builds outside packaging, which get no flags from dpkg-buildflags:
+# position-independent executables, full RELRO with immediate binding, the strong stack protector
+# and FORTIFY. FORTIFY needs an optimising build, and the sanitizer preset turns the whole set off;
+# so does debian/rules, where dpkg-buildflags gives the release's own set.
 option(VELMORA_HARDENING "Build with Debian's hardening flags" ON)
 
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test, in the development build and
-# then under the address and undefined-behaviour sanitizers, and ends with a minute of fuzzing the
-# display rules. Name presets to run only those:
-#   scripts/test.sh            # dev, then asan, then fuzz
+# then under the address and undefined-behaviour sanitizers, then a minute of fuzzing the display
+# rules, and ends with the Debian package: built in a fresh root of this release, linted, installed
+# and tested there (scripts/build-package.sh, as root: with sudo when not run as root). Name steps
+# to run only those:
+#   scripts/test.sh            # dev, then asan, then fuzz, then package
 #   scripts/test.sh dev
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -10,11 +12,17 @@ scripts/install-deps.sh
 # The presets leave the number of build jobs to the machine: all its cores, unless set.
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
-presets=("$@")
-[[ ${#presets[@]} -gt 0 ]] || presets=(dev asan fuzz)
-for preset in "${presets[@]}"; do
-    echo "=== $preset"
-    cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset"
-    ctest --preset "$preset"
+steps=("$@")
+[[ ${#steps[@]} -gt 0 ]] || steps=(dev asan fuzz package)
+for step in "${steps[@]}"; do
+    echo "=== $step"
+    if [[ $step == package ]]; then
+        sudo=()
+        [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+        "${sudo[@]}" scripts/build-package.sh
+        continue
+    fi
+    cmake --preset "$step" >/dev/null
+    cmake --build --preset "$step"
+    ctest --preset "$step"
 done
