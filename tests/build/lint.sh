@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # The sources are formatted by the committed .clang-format and pass the committed .clang-tidy.
 #
 # One major version of the two tools is pinned, the one Debian 13 ships: each version formats some

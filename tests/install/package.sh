@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # The Debian package: cpack builds it, lintian finds nothing to report, its control fields name the
 # packages of this release that hold the libraries it links, the font and the platform plugins,
 # apt would install it, it carries the files a desktop and Debian's policy need, and the program
