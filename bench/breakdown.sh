@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # Where a tick of Velmora's goes beyond the toolkit's limit, at the default size in one session
 # (bench/lib/lane.sh; X11 at a scale of 1 unless named): Velmora and the limit under callgrind side
 # by side (bench/lib/instructions.sh, 20 ticks showing the same times as the benchmarks'

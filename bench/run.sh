@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # The benchmarks: Velmora against the floor clock (the least Qt Widgets clock that draws the same
 # picture), the toolkit's limits (the least Qt Widgets windows that show a change each second),
 # itself with its label's saving set aside, and the peer clocks a user could run instead. Four

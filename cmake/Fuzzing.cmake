@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # The fuzz preset: clang's libFuzzer over the display rules, under the sanitizers of the asan
 # preset. Every library gets the coverage instrumentation libFuzzer steers by; only the fuzz
 # target links libFuzzer's main.

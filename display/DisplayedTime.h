@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+//
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Which time of day the clock shows. From 09:00:00 to 18:00:00 it runs fast by 61200/60300, the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+//
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // A decimal with exactly four fractional digits, held as a count of ten-thousandths. Font sizes

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+//
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // A time of day with no date part, to whole seconds. It is what the clock shows: composed from

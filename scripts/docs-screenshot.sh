@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # Takes the README's screenshot: the real program, frame and title bar included, on a private X
 # desktop (scripts/with-desktop.sh), on a faked clock started at true 16:44:59 so that its first
 # tick reads 16:45:00, which it shows as 17:00:00.

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # Draws the plot of displayed time against true time across a whole day, and the table of sample
 # times, from the real display rules (the velmora_skew_table tool built with them).
 #

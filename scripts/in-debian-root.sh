@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # Runs a command on another Debian release: in a root of that release made with debootstrap, the way
 # Debian's own package builders make theirs, holding a fresh clone of this repository's committed
 # HEAD. The root is kept in ROOT and made only when it is not there yet; the clone is made anew at

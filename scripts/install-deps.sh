@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # Installs whichever of the Debian packages listed in scripts/deps/*.txt are missing (all lists, or
 # the ones named: build test ...). Uses sudo when not run as root; does nothing when all are there.
 set -euo pipefail

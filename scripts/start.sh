@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # Installs what is missing to build the clock (scripts/deps/build.txt, nothing the tests or the
 # benchmarks need), builds the program alone and starts it.
 set -euo pipefail

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # Installs what is missing, builds everything and runs every test, in the development build and
 # then under the address and undefined-behaviour sanitizers, then a minute of fuzzing the display
 # rules, and ends with the Debian package: built in a fresh root of this release, linted, installed

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # Runs a command on a desktop of its own: a fresh Xvfb on a free display, openbox as the window
 # manager, no session bus (so Qt cannot start a stray one) and a private runtime directory.
 # Everything started here is stopped by process id when the command ends; its status is returned.

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # Runs a command on a native Wayland desktop of its own: a fresh headless weston (the CPU
 # renderer) with one output, no X server, no session bus and a private runtime directory, which
 # holds the compositor's socket. Everything started here is stopped by process id when the

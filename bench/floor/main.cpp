@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+//
+// SPDX-License-Identifier: MIT
+
 // The least Qt Widgets clock that shows what Velmora shows: one window, one label and a 1000 ms
 // timer that sets the time of day as the label's text. Same font, colours and window size as
 // Velmora, and the label follows the window's size the way Velmora's does, so that both draw the

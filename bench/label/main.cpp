@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+//
+// SPDX-License-Identifier: MIT
+
 // The clock with its label's saving set aside, for the benchmarks to weigh what it saves:
 //
 //   velmora-bench-label none      repaints the whole label at every new caption, as QLabel does

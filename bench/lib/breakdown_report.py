@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 """The tables of bench/breakdown.sh, as Markdown on standard output.
 
     breakdown_report.py WORKDIR LANE

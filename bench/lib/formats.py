@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 """How the benchmark reports show their figures: the prose with its line breaks, awk's rounding
 of computed numbers and the forms of a figure in a table. Only the standard library."""
 

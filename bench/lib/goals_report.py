@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 """The benchmark report's goals on X11: each with Velmora's figure, its target and the verdict."""
 
 import functools

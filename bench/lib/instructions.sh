@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # One Qt clock's instructions per tick under valgrind's callgrind, on a desktop of its own (run
 # inside scripts/with-desktop.sh --screen 3840x2160): all of its threads' instructions over TICKS
 # whole ticks at the default size, then again maximised. Instruction counts do not depend on what

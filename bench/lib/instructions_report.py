@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 """The benchmark report's instructions per tick, counted by callgrind, before and now."""
 
 from formats import millions, prose, quotient

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 """What the benchmark's readers of figures share: the error that a run's data cannot be read, the
 nearest-rank percentile and the verdict on a goal. Only the standard library, so that each script
 of bench/lib can import it from beside itself."""

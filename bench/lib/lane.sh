@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # Runs a command in one of the sessions the benchmarks compare, each a display server of its own:
 #
 #   x11-1       X11: a 3840 x 2160 Xvfb with openbox (scripts/with-desktop.sh);

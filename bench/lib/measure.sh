@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # One candidate, once, on a desktop of its own (run inside scripts/with-desktop.sh, which gives
 # the X server's pid): start-up, memory, then CPU and wake-ups at the default size, poll returns
 # under strace, then CPU and wake-ups maximised. Prints its figures as "key value" lines.

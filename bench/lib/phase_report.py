@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 """The benchmark report's phase: when each clock's new second reaches the X server."""
 
 from formats import prose

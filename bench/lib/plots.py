@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 """The benchmark report's plots, drawn by gnuplot into the report's images/ and stamped with a
 digest of what each was drawn from and what drew it."""
 

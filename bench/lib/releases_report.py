@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 """The releases side by side: the same figures of full runs on two Debian releases (two Qt
 versions), as Markdown lines for the main report.
 

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # One clock's repaints against the wall clock, on a desktop of its own (run inside
 # scripts/with-desktop.sh): the CLOCK_REALTIME time at which each of its repaints reaches the X
 # server, for SECONDS, as seconds since the epoch a line. What a user sees is the phase of these

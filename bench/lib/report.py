@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 """Turn a benchmark run's raw figures into DIR/benchmarks.md and its plots in DIR/images/.
 
 The report gives medians with ranges, ratios to the floor, instructions per tick before and now,
@@ -120,6 +125,16 @@ SMOKE_NOTE = """\
 **Smoke run**: a few seconds per phase, only to show that the harness works; the figures mean nothing."""
 
 
+def bench_text(name):
+    """Return the text of bench/NAME for the report's end, without the comment it opens with: that
+    file's licence header, which in the middle of the report would only clutter it (REUSE.toml
+    licenses the report as a whole)."""
+    text = (BENCH_DIR / name).read_text(encoding="utf-8")
+    if text.startswith("<!--"):
+        text = text[text.index("-->\n") + len("-->\n"):].lstrip("\n")
+    return text
+
+
 def write_report(out, began, seconds, rounds, smoke, note, contaminated):
     """Write OUT/benchmarks.md and the plots of the sections that have data."""
     run = Run(out)
@@ -164,8 +179,7 @@ def write_report(out, began, seconds, rounds, smoke, note, contaminated):
     lines += savings_report.savings_section(run)
     lines += releases_report.releases_section(out, run)
     text = "\n".join(lines) + "\n"
-    text += (BENCH_DIR / "findings.md").read_text(encoding="utf-8") + "\n"
-    text += (BENCH_DIR / "method.md").read_text(encoding="utf-8")
+    text += bench_text("findings.md") + "\n" + bench_text("method.md")
     (out / "benchmarks.md").write_text(text, encoding="utf-8")
 
 

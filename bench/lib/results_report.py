@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 """The benchmark report's results: every figure of the rounds on X11, each candidate alone on
 its desktop, with Velmora over the floor and the toolkit's limits."""
 

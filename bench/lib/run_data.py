@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 """A benchmark run's data, read from its directory: the rounds' figures and those computed from
 them, the instruction counts, the repaints, the sessions and the release it ran on. Every reader
 stops at a damaged line, whose report would be silently wrong. Only the standard library."""

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 """The label's savings weighed, as Markdown lines for the main report: Velmora as it is against
 Velmora with a saving set aside, in the same run. A run since the glyph images were removed
 measures two ways (as it is, and without repainting only the changed characters); the runs before

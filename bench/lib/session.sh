@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # One Qt clock in one session, side by side with the other lanes of its scale (run inside
 # scripts/with-desktop.sh for X11 or scripts/with-weston.sh for native Wayland, which give the
 # display server's pid): its CPU and its server's per tick, and its wake-ups thread by thread,

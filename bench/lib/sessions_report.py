@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 """The sessions phase's table and goals, as Markdown on standard output.
 
     sessions_report.py DATA

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # One Qt program's system calls and wake-ups per second, on a desktop of its own (run inside
 # scripts/with-desktop.sh, or scripts/with-weston.sh for a native Wayland client): after 10 s to
 # settle, every thread's system calls over SECONDS under `strace -c`, then when its main thread wakes and writes to the display server against the wall

@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 """When a program's ticks happen against the wall clock's second, from `strace -ttt -T` of its
 main thread (poll, ppoll, writev and sendmsg): for each second, the first return from a wait that
 is followed within 50 ms by a request to the display server (the tick's wake; other wakes write

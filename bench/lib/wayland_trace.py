@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 """What a Wayland client sent and received per tick, from its WAYLAND_DEBUG=1 log.
 
     wayland_trace.py LOG REFERENCE_US START_US END_US

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+//
+// SPDX-License-Identifier: MIT
+
 // The toolkit's limit: the least Qt Widgets program that shows a change every second. A white
 // window of the clock's client size whose one small child repaints itself each second on a precise
 // timer, and nothing else: no text, no layout, no clock reading. Whatever any Qt Widgets program

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+//
+// SPDX-License-Identifier: MIT
+
 // Prints what the clock shows at given true times of day, by running the display rules the program
 // runs on a clock held at each reading. The documentation's plot and table come from here, so they
 // cannot drift from the rules.

@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 """Draws the clock's icon and writes its renditions next to this script (or into OUT_DIR).
 
 The picture: a square face, near white inside a light grey ring and a red rim, with a short black

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+//
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Where the runtime calls the program's handlers: the window's Load (startupFactory, in

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+//
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Twips (1/1440 inch) and the toolkit's logical pixels. Both conversions use the screen's logical

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # shellcheck shell=bash
 # Sourced by the harness's per-desktop scripts: how to start each candidate, and how to start,
 # find and stop it by process id. Needs BENCH_VELMORA, BENCH_FLOOR, BENCH_LIMIT, BENCH_LABEL and

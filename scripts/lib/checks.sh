@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # shellcheck shell=bash
 # How the test scripts check and report: each failed check is reported by `fail` and counted, the
 # script goes on to its other checks, and `finish` ends it with status 1 when any failed. Closing

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # shellcheck shell=bash
 # Shell functions (sourced) for what a script leaves behind: one EXIT trap, set when this file is
 # sourced, stops the processes the script started and removes its temporary directories, the last

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # shellcheck shell=bash
 # What the scripts that run the real clock share, whether they test it or take the documentation's
 # pictures of it: finding its window, the faked-clock library, and reading the red text off a

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # shellcheck shell=bash
 # Starting a private X desktop: an Xvfb on a free display, a session of its own and openbox as the
 # window manager. scripts/with-desktop.sh runs a command on such a desktop; a test that needs to

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # shellcheck shell=bash
 # A private session bus with an accessibility bus and registry of its own, for the scenarios that
 # read the clock as assistive tools do; sourced after scripts/lib/checks.sh (for `fail` and

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # shellcheck shell=bash
 # A session of its own for what a script runs on a private display, X (scripts/lib/desktop.sh) or
 # Wayland (scripts/with-weston.sh): nothing of the caller's desktop session reaches it. Sourced,

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # shellcheck shell=bash
 # Helpers for the tests of the real program on a private desktop, sourced by the scenario scripts in
 # tests/e2e (which run inside scripts/with-desktop.sh) with the scenario's arguments, `source

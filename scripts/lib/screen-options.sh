@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # shellcheck shell=bash
 # The options that scripts/with-desktop.sh and scripts/with-weston.sh share, read from the front of
 # their arguments (sourced).

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # shellcheck shell=bash
 # Sourced by the harness's per-desktop scripts: a process's threads' CPU time and wake-ups, read
 # from /proc. schedstat counts nanoseconds where utime and stime count 10 ms ticks; each voluntary

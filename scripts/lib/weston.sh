@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # shellcheck shell=bash
 # Starting weston as a headless compositor (the CPU renderer, no display or GPU needed), for the
 # scripts that run the clock as a native Wayland client. Sourced, never run; it defines functions

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+//
+// SPDX-License-Identifier: MIT
+
 // A clock is left running for weeks. This drives the real window through about a million ticks on
 // a clock that moves one second per tick, so that it passes both ends of the skew window twelve
 // times and midnight eleven times, and compares the heap in use after a warm-up with the heap at

@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 """bench/lib/wayland_trace.py reads the same protocol traffic alike in the WAYLAND_DEBUG logs of
 each libwayland the project runs on: a log it cannot read yields no repaints, which the benchmark
 reports only minutes into a run.

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # What the built executable carries: its version metadata, and (with --hardened) Debian's
 # hardening: a position-independent executable, full RELRO with immediate binding, the stack
 # protector and fortified library calls.

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # The program alone configures with CMake, a compiler and Qt Widgets: a fresh configure with the
 # tests off looks for neither Qt Test nor the X libraries of the benchmarks' probe, and still
 # makes the program's target.

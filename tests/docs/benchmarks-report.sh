@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # docs/benchmarks.md and its plots are what bench/lib/report.py writes from the data files beside
 # them: a report whose figures, goals or verdicts no longer follow from its data, or whose copy of
 # bench/findings.md and bench/method.md is out of date, fails. The Machine section describes the

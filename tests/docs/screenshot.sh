@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # The README's screenshot script still makes a picture of the whole window, frame included, with the
 # time in red where the layout puts it. Not compared byte for byte.
 #

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # The documentation's skew plot and table: the script draws them from the real display rules, the
 # plot is a picture of the expected size, and the table in docs/skew.md is the one the rules give.
 # The picture is not compared byte for byte.

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # The real program read through the real accessibility bus (run inside scripts/with-desktop.sh):
 # on a private session bus with the AT-SPI bus and registry of its own, the clock started with
 # accessibility on and its clock faked to true 16:45:00 is read with pyatspi, the library screen

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # The real program while its wall clock changes under it (run inside scripts/with-desktop.sh): the
 # wall clock set forward into and out of the skew window, back, and across midnight; the two
 # daylight-saving changes of Europe/Berlin lived through; and the process stopped and continued.

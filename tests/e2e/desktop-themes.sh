@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # The real program under the desktop's colour theme (run inside scripts/with-desktop.sh): with no
 # platform theme, with qt6ct's "darker" colours and with GTK's Adwaita:dark through Qt's gtk3
 # theme, the window stays white with red text. Every pixel of the client area is white or the red

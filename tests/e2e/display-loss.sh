@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # The real program without a display: none named, one named that does not answer, and one that
 # goes away while the clock runs. Each time it ends at once with a clear message and a non-zero
 # status, never with a core dump, a hang or a spinning process. Starts an X server of its own (as

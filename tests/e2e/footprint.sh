@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # What the real program touches (run inside scripts/with-desktop.sh): started with a fresh HOME
 # under strace, left to tick, resized and closed, it opens no file for writing, creates, renames
 # or removes nothing, binds and listens on no socket, and connects to nothing but the session's

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # The real program in awkward locales and at awkward window sizes (run inside
 # scripts/with-desktop.sh on a large screen). Each locale: the program starts, keeps running, says
 # nothing on standard error and shows a time whose seconds change at every tick; under Arabic, its

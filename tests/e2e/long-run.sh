@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # The real program left running (run inside scripts/with-desktop.sh): its resident memory, sampled
 # every five seconds after a warm-up, stays flat. The faked clock sits in the skew window so that
 # every tick takes the longer road.

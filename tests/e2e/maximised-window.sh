@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # The real program maximised on a real desktop (run inside scripts/with-desktop.sh, on a screen of
 # 2560 x 1440): the label is laid out from the window's outer size, the client area plus the frame
 # that the window manager reports now. openbox draws a thinner frame around a maximised window

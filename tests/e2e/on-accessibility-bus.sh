@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # Runs a command on a private session bus with an accessibility bus and registry of its own (inside
 # scripts/with-desktop.sh), with Qt's accessibility bridge switched on as a screen reader switches
 # it on, and returns its status. For Qt Test suites that need the bridge on: Qt hands its

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+//
+// SPDX-License-Identifier: MIT
+
 // Prints the palette that the desktop's platform theme gives a plain widget, as "Window #rrggbb"
 // and "Base #rrggbb" lines, so that a test of the clock under a theme can show that the theme
 // really took effect. It starts Qt as the clock does: a QApplication with no arguments but the

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 """Reads the clock through the accessibility bus, as a screen reader does (python3-pyatspi).
 
 Finds the application named APP_NAME among the desktop's applications, then prints what a screen

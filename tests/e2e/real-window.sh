@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # The real program on a real desktop (run inside scripts/with-desktop.sh): caption, the icon at
 # every size drawn, the time in red where and as large as the layout puts it, at the default size,
 # after a resize, in a 12-hour locale and at a scale factor of 2; and closing through the window

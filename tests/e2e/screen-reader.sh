@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # The real program as a blind user hears it (run inside scripts/with-desktop.sh): the real screen
 # reader, Orca, on a private session bus with an accessibility bus and registry of its own, its
 # speech written as text by speech-dispatcher, and the clock's wall clock faked to 16:45:00 (true

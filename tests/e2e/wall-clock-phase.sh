@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # The real program on the real clock (run inside scripts/with-desktop.sh): each repaint comes just
 # after a whole second of the wall clock, so that the time shown is the true time to the second
 # through all of that second. The repaints are timed for 20 s through the X server's DAMAGE

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # The real program as a native Wayland client: on a headless weston of its own (CPU renderer, no
 # display needed), with QT_QPA_PLATFORM=wayland, it maps a top-level window with its caption and
 # its application id, draws the time in red, and the time changes from one second to the next.

@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 """Saves the pictures of a window's _NET_WM_ICON, as its window manager and task bar read them.
 
     window-icons.py WINDOW_ID OUT_DIR

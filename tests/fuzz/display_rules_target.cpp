@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+//
+// SPDX-License-Identifier: MIT
+
 // Hostile input for the display rules and the arithmetic under them. The first byte picks a rule;
 // the rest are its inputs: single-precision readings and sizes (any bit pattern, so NaN,
 // infinities, negatives, subnormals and huge values all arrive), read-backs of the label and whole

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # Runs a libFuzzer target for a bounded time from the committed seeds. New inputs go to a working
 # corpus under WORK_DIR, so the committed one is never changed; an input that fails is left in
 # WORK_DIR/artifacts, to be kept in the committed corpus (and as a test row) once it is mended.

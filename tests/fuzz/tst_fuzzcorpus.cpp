@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+//
+// SPDX-License-Identifier: MIT
+
 // Replays the fuzz corpus through the fuzz target's entry point, one row per input, in the builds
 // that have no libFuzzer. An input that breaks a promise aborts the test.
 

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # The committed icons are what resources/icons/make-icons.py draws today: the 32 x 32 pixel design
 # and every other size rendered from velmora.svg. A drawing changed without rendering again, a PNG
 # edited by hand or a size missing fails here; so does a 32 x 32 that drifted from its design.

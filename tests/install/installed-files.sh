@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # What `cmake --install` lays out under a scratch DESTDIR: the program, the desktop entry, the icon
 # at every size and as a scalable SVG in the hicolor theme, and the AppStream metainfo; the entry
 # and the metainfo pass their validators and agree with each other and with the program on one

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # The binary package's fields and files, on a system where it is installed (scripts/build-package.sh
 # runs this in its root once autopkgtest has installed it with apt): its control fields name the
 # packages of this release that hold the libraries it links, the font and the platform plugins; it

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+//
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Records what a widget repaints: the region of every paint event it receives from the moment

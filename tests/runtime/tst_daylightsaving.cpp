@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+//
+// SPDX-License-Identifier: MIT
+
 // The system clock's readings and the time shown on the two daylight-saving change days of a zone
 // (Europe/Berlin, 2026: 02:00 CET becomes 03:00 CEST on 29 March, 03:00 CEST becomes 02:00 CET on
 // 25 October). The clock is frozen at each case's wall time by libfaketime, which CTest preloads

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # The pictures' comparison that the scenarios make (scripts/lib/checks.sh), on this release's
 # ImageMagick, whose own compare counts differently from one major version to the next:
 # alike pictures count 0, one changed pixel counts 1 whatever the version, a fuzz forgives a

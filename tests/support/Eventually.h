@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+//
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Checks that become true within a while, as QTRY_VERIFY and QTRY_COMPARE make them. Qt 6.8's

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velmora developers
+//
+// SPDX-License-Identifier: MIT
+
 // Times a program's window from outside, through the X server, so that every candidate of the
 // benchmarks is measured the same way whatever toolkit it uses, and so that the tests of the real
 // program see its repaints as the desktop does.
