@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # Debian's hardening for builds outside packaging, which get no flags from dpkg-buildflags:
 # position-independent executables, full RELRO with immediate binding, the strong stack protector
 # and FORTIFY. FORTIFY needs an optimising build, and the sanitizer preset turns the whole set off;

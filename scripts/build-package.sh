@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # Builds the Debian package of the committed HEAD as Debian's build daemons build it, and checks
 # what comes out, in a fresh root of this machine's release:
 # - the root holds the essential packages and build-essential alone (mmdebstrap's buildd variant),
@@ -92,13 +97,17 @@ as_builder() {
     in_root "$root" setpriv --reuid=builder --regid=builder --clear-groups \
         env HOME=/nonexistent "$@"
 }
-mkdir -p "$root/build"
-git archive --prefix=checkout/ HEAD | tar -x -C "$root/build"
-chown -R 1000:1000 "$root/build"
-
 source_name=$(dpkg-parsechangelog -l debian/changelog -S Source)
 version=$(dpkg-parsechangelog -l debian/changelog -S Version)
+upstream_version=${version%-*}
 arch=$(dpkg --print-architecture)
+# The upstream tarball is the committed tree without debian/, as git writes it: the same bytes for
+# the same commit, whenever and wherever it is made.
+mkdir -p "$root/build"
+git archive --prefix="$source_name-$upstream_version/" HEAD -- . ':(exclude)debian' |
+    xz -T1 -c >"$root/build/${source_name}_$upstream_version.orig.tar.xz"
+git archive --prefix=checkout/ HEAD | tar -x -C "$root/build"
+chown -R 1000:1000 "$root/build"
 dsc=${source_name}_$version.dsc
 changes=${source_name}_${version}_$arch.changes
 deb=${source_name}_${version}_$arch.deb
@@ -134,7 +143,7 @@ cp "$root/build/$dsc" "$root/build"/*.tar.* "$root/build"/*.deb "$root/build"/*.
 
 lintian_check() {
     in_root "$root" apt-get install -y -q --no-install-recommends lintian >/dev/null &&
-        as_builder sh -c "cd /build && lintian --pedantic --display-info --info \
+        as_builder sh -c "cd /build && lintian --pedantic --display-info \
             --fail-on error,warning,info,pedantic $dsc $changes"
 }
 run_step "lintian --pedantic on the source and binary packages" lintian.log lintian_check || true
@@ -179,5 +188,6 @@ if ((${#failed[@]} > 0)); then
     echo "=== FAILED: ${failed[*]}" >&2
     exit 1
 fi
-echo "=== the package builds, lints, installs, passes its tests$( ((reproducible)) &&
-    echo ' and is reproducible'); it is in $out"
+done_what="the package builds, lints, installs and passes its tests"
+((reproducible == 0)) || done_what+=", and builds the same bytes again"
+echo "=== $done_what; it is in $out"

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velmora developers
+#
+# SPDX-License-Identifier: MIT
+
 # shellcheck shell=bash
 # Entering a Debian root made in a folder (by debootstrap or mmdebstrap) as Debian's package
 # builders enter theirs: the kernel's file systems bound in, a /dev/shm of the root's own, and a

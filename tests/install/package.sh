@@ -52,7 +52,7 @@ root=$work/root
 dpkg-deb -x "$deb" "$root"
 for file in usr/bin/velmora "usr/share/applications/$app_id.desktop" \
     "usr/share/metainfo/$app_id.metainfo.xml" usr/share/doc/velmora/copyright \
-    usr/share/doc/velmora/changelog.gz usr/share/man/man1/velmora.1.gz \
+    usr/share/doc/velmora/changelog.Debian.gz usr/share/man/man1/velmora.1.gz \
     "usr/share/icons/hicolor/32x32/apps/$app_id.png" "usr/share/icons/hicolor/256x256/apps/$app_id.png" \
     "usr/share/icons/hicolor/scalable/apps/$app_id.svg"; do
     [[ -e $root/$file ]] || fail "the package lacks /$file"
@@ -60,8 +60,8 @@ done
 # Stripping for the package keeps the version metadata and the hardening.
 "$here/../build/executable.sh" "$root/usr/bin/velmora" "$version" "$version_text" --hardened >/dev/null ||
     fail "the packaged executable lost its metadata or hardening"
-gzip -t "$root/usr/share/doc/velmora/changelog.gz" || fail "changelog.gz is not gzip"
-[[ $(zcat "$root/usr/share/doc/velmora/changelog.gz" | head -n 1) == "velmora ($release) "* ]] ||
+gzip -t "$root/usr/share/doc/velmora/changelog.Debian.gz" || fail "changelog.Debian.gz is not gzip"
+[[ $(zcat "$root/usr/share/doc/velmora/changelog.Debian.gz" | head -n 1) == "velmora ($release) "* ]] ||
     fail "the changelog's first entry is not velmora $release"
 
 # --- each shared library the program needs comes from a package that Depends names
