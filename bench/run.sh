@@ -73,6 +73,12 @@ for phase in ${phases//,/ }; do
         { echo "$0: unknown phase '$phase' (rounds, instructions, repaints, sessions)" >&2; exit 2; }
 done
 
+# CI makes the smoke run on one release alone, to keep within its time (.ci/run says which and
+# why); it reports itself skipped elsewhere, as CTest shows.
+if ((smoke)) && [[ ${VELMORA_BENCH_SMOKE:-1} == 0 ]]; then
+    echo "skipped: VELMORA_BENCH_SMOKE=0 asks for no smoke run on this release"
+    exit 77
+fi
 if ((smoke)); then
     export BENCH_SETTLE=2 BENCH_CPU=2 BENCH_WAKE=2 BENCH_MAX_SETTLE=2
     repaint_seconds=5

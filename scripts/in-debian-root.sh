@@ -94,4 +94,5 @@ mount_root "$root"
 rm -rf "$root/src"
 git clone -q "$top" "$root/src"
 echo "=== Debian $suite ($(cat "$root/etc/debian_version")), at $(git -C "$root/src" rev-parse --short HEAD)"
-in_root "$root" /bin/sh -c 'cd /src && apt-get update -q >/dev/null && exec "$@"' sh "$@"
+# The one setting of the suite that CI gives a release from outside (.ci/run).
+in_root "$root" ${VELMORA_BENCH_SMOKE:+VELMORA_BENCH_SMOKE="$VELMORA_BENCH_SMOKE"} /bin/sh -c 'cd /src && apt-get update -q >/dev/null && exec "$@"' sh "$@"
