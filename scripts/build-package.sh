@@ -176,8 +176,9 @@ reprotest_check() {
         # Neither the host's name (a user namespace) nor the order of files in a folder (a FUSE file
         # system) can be varied in a chroot.
         in_root "$root" sh -c "cd /build/unpacked && reprotest --store-dir=/build/reprotest \
-            --variations=+all,-domain_host,-fileordering,-user_group . \
-            'DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage --no-sign -b -Pnocheck' '../*.deb' -- null"
+            --min-cpus=$(nproc) --variations=+all,-domain_host,-fileordering,-user_group \
+            -c 'DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage --no-sign -b -Pnocheck' \
+            . '../*.deb' -- null"
 }
 if ((reproducible)); then
     run_step "reprotest: two builds with varied build path, time, locale, umask and time zone" \
