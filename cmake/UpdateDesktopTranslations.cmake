@@ -29,6 +29,9 @@ file(REMOVE ${fresh})
 set(header "# SPDX-FileCopyrightText: 2026 Velmora developers\n")
 string(APPEND header "# SPDX-License-Identifier: CC0-1.0\n#, fuzzy\n")
 string(REGEX REPLACE "^(#[^\n]*\n)+" "${header}" text "${text}")
+# gettext 0.23 (Debian 13) names the charset of a template whose texts are all ASCII, 0.21 (Debian
+# 12) leaves the placeholder; naming it on both keeps a refresh on one from undoing one on the other.
+string(REPLACE "charset=CHARSET" "charset=UTF-8" text "${text}")
 set(undated_pattern "\"POT-Creation-Date: [^\"]*\"")
 string(REGEX REPLACE "${undated_pattern}" "" undated "${text}")
 set(old_undated "")
