@@ -7,15 +7,19 @@
 # What `cmake --install` lays out under a scratch DESTDIR: the program, the desktop entry, the icon
 # at every size and as a scalable SVG in the hicolor theme, and the AppStream metainfo; the entry
 # and the metainfo pass their validators and agree with each other and with the program on one
-# application id.
+# application id; both carry the translations of resources/desktop/po in every language.
 #
-#   installed-files.sh BUILD_DIR APP_ID RELEASE
+#   installed-files.sh BUILD_DIR APP_ID RELEASE LANGUAGE...
 #
-# RELEASE is the project's major.minor, which the metainfo must list as a dated release.
+# RELEASE is the project's major.minor, which the metainfo must list as a dated release; the
+# LANGUAGEs are the ones the program is translated into.
 set -euo pipefail
 build=$1
 app_id=$2
 release=$3
+shift 3
+languages=("$@")
+po_dir=$(dirname "${BASH_SOURCE[0]}")/../../resources/desktop/po
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/checks.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/checks.sh"
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/cleanup.sh
@@ -73,6 +77,35 @@ xml() { xmllint --xpath "$1" "$metainfo" 2>/dev/null || true; }
 [[ $(xml 'string(/component/content_rating/@type)') == oars-1.1 ]] || fail "no content rating"
 [[ -n $(xml 'string(/component/screenshots/screenshot[@type="default"]/image)') ]] ||
     fail "no default screenshot"
+
+# Each language's texts are the ones its .po file holds, the German ones in full and for the others
+# the comment a menu shows and the summary and paragraphs a software centre shows.
+# msgstr PO MSGID: the translation of MSGID in PO, empty where it has none. msgexec hands the command
+# each message's translation, and its text in MSGEXEC_MSGID.
+# shellcheck disable=SC2016 # the inner shell expands them
+msgstr() { MSGID=$2 msgexec -i "$1" sh -c '[ "$MSGEXEC_MSGID" != "$MSGID" ] || cat'; }
+for language in "${languages[@]}"; do
+    po=$po_dir/$language.po
+    if [[ ! -f $po ]]; then
+        fail "no $po"
+        continue
+    fi
+    keys=(Comment)
+    [[ $language != de ]] || keys=(Name GenericName Comment Keywords)
+    for key in "${keys[@]}"; do
+        want=$(msgstr "$po" "$(entry "$key")")
+        got=$(sed -n "s/^$key\[$language\]=//p" "$desktop")
+        [[ -n $want ]] || fail "$po does not translate $key"
+        [[ $got == "$want" ]] || fail "${key}[$language] is '$got', where $po has '$want'"
+    done
+    want=$(msgstr "$po" "$(xml 'string(/component/summary[not(@xml:lang)])')")
+    got=$(xml "string(/component/summary[@xml:lang=\"$language\"])")
+    [[ -n $want && $got == "$want" ]] ||
+        fail "the metainfo's $language summary is '$got', where $po has '$want'"
+    paragraphs=$(xml "count(/component/description/p[@xml:lang=\"$language\"])")
+    [[ $paragraphs == "$(xml 'count(/component/description/p[not(@xml:lang)])')" ]] ||
+        fail "the metainfo's description has $paragraphs paragraph(s) in $language"
+done
 
 # The program hands the same id to the toolkit, which makes it the window's application id.
 strings -e l "$root/usr/bin/velmora" | grep -qxF "$app_id" || fail "the program does not carry $app_id"
