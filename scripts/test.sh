@@ -7,8 +7,8 @@
 # Installs what is missing, builds everything and runs every test, in the development build and
 # then under the address and undefined-behaviour sanitizers, then a minute of fuzzing the display
 # rules, and ends with the Debian package: built in a fresh root of this release, linted, installed
-# and tested there (scripts/build-package.sh, as root: with sudo when not run as root). Name steps
-# to run only those:
+# and tested there, and built twice more to show it reproducible (scripts/build-package.sh, as
+# root: with sudo when not run as root). Name steps to run only those:
 #   scripts/test.sh            # dev, then asan, then fuzz, then package
 #   scripts/test.sh dev
 set -euo pipefail
@@ -24,7 +24,7 @@ for step in "${steps[@]}"; do
     if [[ $step == package ]]; then
         sudo=()
         [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-        "${sudo[@]}" scripts/build-package.sh
+        "${sudo[@]}" scripts/build-package.sh --reproducible
         continue
     fi
     cmake --preset "$step" >/dev/null
