@@ -39,7 +39,9 @@ find_clock_window() {
         if [[ -n ${2:-} ]]; then
             mapfile -t owners < <(echo "$2"; pgrep -P "$2" || true)
             for owner in "${owners[@]}"; do
-                wid=$(xdotool search --onlyvisible --pid "$owner" --name "$pattern" 2>/dev/null |
+                # Without --all, xdotool takes a window that meets either condition: any window of
+                # the process, whatever its caption.
+                wid=$(xdotool search --all --onlyvisible --pid "$owner" --name "$pattern" 2>/dev/null |
                     head -n 1) || true
                 [[ -n $wid ]] && break
             done
