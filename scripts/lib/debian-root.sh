@@ -11,14 +11,17 @@
 # apt_repository LABEL: the address of the repository of apt's sources with LABEL (Debian,
 # Debian-Security), as apt spells it; nothing when apt's sources have none.
 apt_repository() {
+    # shellcheck disable=SC2016 # $(REPO_URI) is apt's placeholder, not the shell's
     apt-get indextargets --format '$(REPO_URI)' "Label: $1" 2>/dev/null | sort -u | head -n 1
 }
 
 # apt_sources: the suites of the Debian archive that apt here reads, as one-line sources
 # ("deb URI SUITE main"), so that a root made from them reads what this machine reads.
 apt_sources() {
+    # shellcheck disable=SC2016 # $(REPO_URI) and the others are apt's placeholders
     apt-get indextargets --format 'deb $(REPO_URI) $(RELEASE) $(COMPONENT)' \
         'Created-By: Packages' 'Label: Debian' 2>/dev/null | sort -u
+    # shellcheck disable=SC2016 # as above
     apt-get indextargets --format 'deb $(REPO_URI) $(RELEASE) $(COMPONENT)' \
         'Created-By: Packages' 'Label: Debian-Security' 2>/dev/null | sort -u
 }
