@@ -12,7 +12,7 @@
 # - the source package is made, unpacked anew and built by an unprivileged user, with the tests
 #   that need no display (debian/rules);
 # - lintian --pedantic judges the source and the binary packages and fails on any tag, of any
-#   severity, that debian/ does not override with its reason;
+#   severity, that debian/ does not override with its reason (one tag is left out below, with why);
 # - autopkgtest installs the package with apt in the root and runs its tests (debian/tests);
 # - the binary package's fields and files are checked against the installed system
 #   (tests/install/package.sh);
@@ -116,7 +116,8 @@ rm -rf "${out:?}"/*
 failed=()
 
 # run_step NAME LOG COMMAND...: runs COMMAND with its output in $out/LOG, printed too when it fails;
-# a failure is counted in `failed` and ends the script only where the steps after it need its result.
+# a failure is counted in `failed` and returns its status: the caller ends the script only where
+# the steps after it need its result.
 run_step() {
     local name=$1 log=$out/$2 status=0
     shift 2
@@ -141,9 +142,14 @@ run_step "the build, in a root with only build-essential and the Build-Depends" 
 cp "$root/build/$dsc" "$root/build"/*.tar.* "$root/build"/*.deb "$root/build"/*.buildinfo \
     "$root/build/$changes" "$out/"
 
+# debian/control declares Debian 12's policy, 4.6.2, which the later releases' lintian calls out of
+# date; a later one would be "newer" than Debian 12's lintian knows, a warning, and an override
+# that a release's lintian does not use is a tag of its own, so the one source that is lint-clean on
+# the three releases leaves this tag out here instead.
 lintian_check() {
     in_root "$root" apt-get install -y -q --no-install-recommends lintian >/dev/null &&
         as_builder sh -c "cd /build && lintian --pedantic --display-info \
+            --suppress-tags out-of-date-standards-version \
             --fail-on error,warning,info,pedantic $dsc $changes"
 }
 run_step "lintian --pedantic on the source and binary packages" lintian.log lintian_check || true
