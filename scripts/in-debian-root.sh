@@ -91,7 +91,7 @@ fi
 
 mount_root "$root"
 
-rm -rf "$root/src"
+rm -rf --one-file-system "$root/src"
 git clone -q "$top" "$root/src"
 echo "=== Debian $suite ($(cat "$root/etc/debian_version")), at $(git -C "$root/src" rev-parse --short HEAD)"
 # The one setting of the suite that CI gives a release from outside (.ci/run).

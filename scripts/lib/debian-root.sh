@@ -39,16 +39,22 @@ mount_root() {
     cp /etc/resolv.conf "$root/etc/resolv.conf"
 }
 
-# leave_root ROOT: what mount_root registers for the exit.
+# leave_root ROOT: what mount_root registers for the exit. It ends every process whose root is ROOT
+# or a root made inside it (the package's build makes one), and undoes every mount under ROOT,
+# the deepest first, so that no later removal of the folder can reach the machine's own /dev.
 leave_root() {
-    local root=$1 link m
+    local root=$1 link target mounts i
     for link in /proc/[0-9]*/root; do
-        [[ $(readlink "$link" 2>/dev/null) == "$root" ]] || continue
+        target=$(readlink "$link" 2>/dev/null) || continue
+        [[ $target == "$root" || $target == "$root"/* ]] || continue
         link=${link#/proc/}
         kill -KILL "${link%/root}" 2>/dev/null || true
     done
-    for m in dev/shm dev/pts dev sys proc; do
-        mountpoint -q "$root/$m" && umount -l "$root/$m"
+    # The mount points, as the kernel lists them, in the order they were made.
+    mapfile -t mounts < <(awk -v root="$root" '$5 == root || index($5, root "/") == 1 { print $5 }' \
+        /proc/self/mountinfo)
+    for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
+        umount -l "${mounts[i]}" 2>/dev/null || true
     done
     return 0
 }
