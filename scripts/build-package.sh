@@ -12,7 +12,8 @@
 # - the source package is made, unpacked anew and built by an unprivileged user, with the tests
 #   that need no display (debian/rules);
 # - lintian --pedantic judges the source and the binary packages and fails on any tag, of any
-#   severity, that debian/ does not override with its reason (one tag is left out below, with why);
+#   severity, that debian/ does not override with its reason (four tags on which the releases'
+#   lintians disagree are left out below, with why);
 # - autopkgtest installs the package with apt in the root and runs its tests (debian/tests);
 # - the binary package's fields and files are checked against the installed system
 #   (tests/install/package.sh);
@@ -142,15 +143,23 @@ run_step "the build, in a root with only build-essential and the Build-Depends" 
 cp "$root/build/$dsc" "$root/build"/*.tar.* "$root/build"/*.deb "$root/build"/*.buildinfo \
     "$root/build/$changes" "$out/"
 
-# debian/control declares Debian 12's policy, 4.6.2, which the later releases' lintian calls out of
-# date; a later one would be "newer" than Debian 12's lintian knows, a warning, and an override
-# that a release's lintian does not use is a tag of its own, so the one source that is lint-clean on
-# the three releases leaves this tag out here instead.
+# The one source is built on Debian 12, 13 and testing, whose lintians disagree on four fields that
+# Debian 12 still needs and the later releases call old or redundant; an override that a release's
+# lintian does not use is a tag of its own, so these are left out of the judgement here instead:
+# - out-of-date-standards-version (13, testing): debian/control declares Debian 12's policy, 4.6.2;
+#   a later one would be "newer" than Debian 12's lintian knows, a warning there;
+# - package-uses-old-debhelper-compat-version (testing): 13 is the highest compatibility level that
+#   Debian 12's debhelper calls stable (dh_assistant supported-compat-levels);
+# - redundant-priority-optional-field (testing): Debian 12's lintian warns of a control file without
+#   it (recommended-field);
+# - redundant-rules-requires-root-no-field (testing): Debian 12's dpkg builds the binary targets as
+#   root, through fakeroot, unless the field says no.
+release_tags=out-of-date-standards-version,package-uses-old-debhelper-compat-version
+release_tags+=,redundant-priority-optional-field,redundant-rules-requires-root-no-field
 lintian_check() {
     in_root "$root" apt-get install -y -q --no-install-recommends lintian >/dev/null &&
         as_builder sh -c "cd /build && lintian --pedantic --display-info \
-            --suppress-tags out-of-date-standards-version \
-            --fail-on error,warning,info,pedantic $dsc $changes"
+            --suppress-tags $release_tags --fail-on error,warning,info,pedantic $dsc $changes"
 }
 run_step "lintian --pedantic on the source and binary packages" lintian.log lintian_check || true
 
