@@ -154,8 +154,8 @@ cp "$root/build/$dsc" "$root/build"/*.tar.* "$root/build"/*.deb "$root/build"/*.
 #   it (recommended-field);
 # - redundant-rules-requires-root-no-field (testing): Debian 12's dpkg builds the binary targets as
 #   root, through fakeroot, unless the field says no.
-release_tags=out-of-date-standards-version,package-uses-old-debhelper-compat-version
-release_tags+=,redundant-priority-optional-field,redundant-rules-requires-root-no-field
+release_tags='out-of-date-standards-version,package-uses-old-debhelper-compat-version'
+release_tags+=',redundant-priority-optional-field,redundant-rules-requires-root-no-field'
 lintian_check() {
     in_root "$root" apt-get install -y -q --no-install-recommends lintian >/dev/null &&
         as_builder sh -c "cd /build && lintian --pedantic --display-info \
