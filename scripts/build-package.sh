@@ -113,7 +113,9 @@ dsc=${source_name}_$version.dsc
 changes=${source_name}_${version}_$arch.changes
 deb=${source_name}_${version}_$arch.deb
 mkdir -p "$out"
-rm -rf "${out:?}"/*
+# What an earlier run wrote there, and nothing else: DIR may be any folder.
+rm -rf "$out"/*.dsc "$out"/*.tar.* "$out"/*.deb "$out"/*.buildinfo "$out"/*.changes "$out"/*.log \
+    "$out/autopkgtest"
 failed=()
 
 # run_step NAME LOG COMMAND...: runs COMMAND with its output in $out/LOG, printed too when it fails;
