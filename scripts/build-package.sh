@@ -156,12 +156,17 @@ cp "$root/build/$dsc" "$root/build"/*.tar.* "$root/build"/*.deb "$root/build"/*.
 #   it (recommended-field);
 # - redundant-rules-requires-root-no-field (testing): Debian 12's dpkg builds the binary targets as
 #   root, through fakeroot, unless the field says no.
-release_tags='out-of-date-standards-version,package-uses-old-debhelper-compat-version'
-release_tags+=',redundant-priority-optional-field,redundant-rules-requires-root-no-field'
+# A lintian that does not know a tag refuses to leave it out, so only the ones it knows are named.
+release_tags=(out-of-date-standards-version package-uses-old-debhelper-compat-version
+    redundant-priority-optional-field redundant-rules-requires-root-no-field)
 lintian_check() {
-    in_root "$root" apt-get install -y -q --no-install-recommends lintian >/dev/null &&
-        as_builder sh -c "cd /build && lintian --pedantic --display-info \
-            --suppress-tags $release_tags --fail-on error,warning,info,pedantic $dsc $changes"
+    local known left_out
+    in_root "$root" apt-get install -y -q --no-install-recommends lintian >/dev/null || return
+    known=$(in_root "$root" lintian-explain-tags --list-tags) || return
+    left_out=$(grep -xF -f <(printf "%s\n" "${release_tags[@]}") <<<"$known" | paste -sd ,)
+    echo "left out of the judgement: ${left_out:-nothing}"
+    as_builder sh -c "cd /build && lintian --pedantic --display-info \
+        ${left_out:+--suppress-tags $left_out} --fail-on error,warning,info,pedantic $dsc $changes"
 }
 run_step "lintian --pedantic on the source and binary packages" lintian.log lintian_check || true
 
