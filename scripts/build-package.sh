@@ -49,16 +49,12 @@ while [[ $# -gt 0 ]]; do
     esac
     shift
 done
-if [[ $(id -u) -ne 0 ]]; then
-    echo "$0: making and entering a root needs root" >&2
-    exit 1
-fi
-scripts/install-deps.sh package-root
-
 # shellcheck source-path=SCRIPTDIR source=lib/cleanup.sh
 source scripts/lib/cleanup.sh
 # shellcheck source-path=SCRIPTDIR source=lib/debian-root.sh
 source scripts/lib/debian-root.sh
+require_root
+scripts/install-deps.sh package-root
 
 # The release this machine runs, as its codename (testing names the next release: forky).
 suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")

@@ -31,16 +31,12 @@ fi
 suite=$1
 shift
 root=$(realpath -m "${root:-build/debian-$suite}")
-if [[ $(id -u) -ne 0 ]]; then
-    echo "$0: making and entering a root needs root" >&2
-    exit 1
-fi
-scripts/install-deps.sh debian-root
-
 # shellcheck source-path=SCRIPTDIR source=lib/cleanup.sh
 source scripts/lib/cleanup.sh
 # shellcheck source-path=SCRIPTDIR source=lib/debian-root.sh
 source scripts/lib/debian-root.sh
+require_root
+scripts/install-deps.sh debian-root
 mirror=$(apt_repository Debian)
 security=$(apt_repository Debian-Security)
 if [[ -z $mirror ]]; then

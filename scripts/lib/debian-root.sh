@@ -8,6 +8,15 @@
 # clean environment. Sourced, never run, after scripts/lib/cleanup.sh; it defines functions and
 # sets nothing else. Needs root.
 
+# require_root: ends the script with a message unless it runs as root, as making and entering a
+# root needs.
+require_root() {
+    if [[ $(id -u) -ne 0 ]]; then
+        echo "$0: making and entering a root needs root" >&2
+        exit 1
+    fi
+}
+
 # apt_repository LABEL: the address of the repository of apt's sources with LABEL (Debian,
 # Debian-Security), as apt spells it; nothing when apt's sources have none.
 apt_repository() {
