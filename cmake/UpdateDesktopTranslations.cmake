@@ -30,8 +30,12 @@ execute_process(
 # xgettext heads the template with placeholder comments; the project's licence header replaces them.
 file(READ ${fresh} text)
 file(REMOVE ${fresh})
+# The header is the template's, not this file's: reuse, which reads every file for such tags, is told
+# to pass over it.
+# REUSE-IgnoreStart
 set(header "# SPDX-FileCopyrightText: 2026 Velmora developers\n")
 string(APPEND header "# SPDX-License-Identifier: CC0-1.0\n#, fuzzy\n")
+# REUSE-IgnoreEnd
 string(REGEX REPLACE "^(#[^\n]*\n)+" "${header}" text "${text}")
 # gettext 0.23 (Debian 13) names the charset of a template whose texts are all ASCII, 0.21 (Debian
 # 12) leaves the placeholder; naming it on both keeps a refresh on one from undoing one on the other.
