@@ -94,8 +94,10 @@ as_builder() {
     in_root "$root" setpriv --reuid=builder --regid=builder --clear-groups \
         env HOME=/nonexistent "$@"
 }
-source_name=$(dpkg-parsechangelog -l debian/changelog -S Source)
-version=$(dpkg-parsechangelog -l debian/changelog -S Version)
+# Read from the commit that is packaged, not from the working tree.
+changelog=$(git show HEAD:debian/changelog)
+source_name=$(dpkg-parsechangelog -l - -S Source <<<"$changelog")
+version=$(dpkg-parsechangelog -l - -S Version <<<"$changelog")
 upstream_version=${version%-*}
 arch=$(dpkg --print-architecture)
 # The upstream tarball is the committed tree without debian/, as git writes it: the same bytes for
@@ -177,9 +179,10 @@ run_step "autopkgtest on the package installed with apt" autopkgtest.log autopkg
 cp -r "$root/build/autopkgtest" "$out/" 2>/dev/null || true
 
 # The fields and files, once autopkgtest has installed the package, and with it what it depends on.
-project_version=$(sed -n 's/^project(Velmora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-version_text=$(sed -n 's/^set(VELMORA_VERSION_TEXT "\(.*\)")$/\1/p' CMakeLists.txt)
-app_id=$(sed -n 's/^set(VELMORA_APP_ID "\(.*\)")$/\1/p' CMakeLists.txt)
+top_cmake=$(git show HEAD:CMakeLists.txt)
+project_version=$(sed -n 's/^project(Velmora VERSION \([0-9.]*\).*/\1/p' <<<"$top_cmake")
+version_text=$(sed -n 's/^set(VELMORA_VERSION_TEXT "\(.*\)")$/\1/p' <<<"$top_cmake")
+app_id=$(sed -n 's/^set(VELMORA_APP_ID "\(.*\)")$/\1/p' <<<"$top_cmake")
 if ((status == 0)); then
     run_step "the binary package's fields and files" contents.log \
         in_root "$root" /build/unpacked/tests/install/package.sh "/build/$deb" "$app_id" \

@@ -127,7 +127,7 @@ SMOKE_NOTE = """\
 
 def bench_text(name):
     """Return the text of bench/NAME for the report's end, without the comment it opens with: that
-    file's licence header, which in the middle of the report would only clutter it (REUSE.toml
+    file's licence header, which in the middle of the report would only clutter it (.reuse/dep5
     licenses the report as a whole)."""
     text = (BENCH_DIR / name).read_text(encoding="utf-8")
     if text.startswith("<!--"):

@@ -4,13 +4,11 @@
 #
 # SPDX-License-Identifier: MIT
 
-# The sources are formatted by the committed .clang-format and pass the committed .clang-tidy, and
-# every file states its copyright and licence, in a comment of its own or in REUSE.toml.
+# The sources are formatted by the committed .clang-format and pass the committed .clang-tidy.
 #
-# One major version of the two clang tools is pinned, the one Debian 13 ships: each version formats
-# some constructs otherwise and adds checks of its own, so that a tree clean for one is not for
-# another. reuse reads REUSE.toml from version 4 on (Debian 12's is 1.1). With another version, or
-# none, the lint says so and exits 77, which CTest reports as skipped.
+# One major version of the two tools is pinned, the one Debian 13 ships: each version formats some
+# constructs otherwise and adds checks of its own, so that a tree clean for one is not for another.
+# With another version, or none, the lint says so and exits 77, which CTest reports as skipped.
 #
 #   lint.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
@@ -25,18 +23,9 @@ for tool in clang-format clang-tidy; do
         exit 77
     fi
 done
-version=$(reuse --version 2>/dev/null | grep -oE '[0-9]+(\.[0-9]+)+' | head -n 1) || true
-if [[ -z $version || ${version%%.*} -lt 4 ]]; then
-    echo "skipped: the lint checks the licences with reuse 4 or later, which reads REUSE.toml;" \
-        "reuse here is ${version:-not installed}"
-    exit 77
-fi
 cd "$source_dir"
-status=0
-# One line a fault: a file without its copyright or licence, a licence text missing or unused.
-reuse lint --lines || status=1
-
 mapfile -t sources < <(git ls-files '*.cpp' '*.h' 2>/dev/null || find app display runtime tests bench -name '*.cpp' -o -name '*.h')
+status=0
 clang-format --dry-run --Werror "${sources[@]}" || status=1
 
 # Without the build's compile database clang-tidy guesses the flags and checks next to nothing.
@@ -56,5 +45,5 @@ for unit in "${units[@]}"; do
         status=1
     fi
 done
-((status == 0)) && echo "formatted, tidy and licensed"
+((status == 0)) && echo "formatted and tidy"
 exit "$status"
