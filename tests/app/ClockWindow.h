@@ -75,8 +75,7 @@ struct ClockWindow {
 
 // The window as the program's start-up makes it, for runStartupForm: made on `services` and
 // loaded, through the runtime's guard, by the program's own factory; then given to `prepare`,
-// which may resize it or set it up for the test (its first tick comes only from the event loop),
-// or throw as a factory that cannot make the window would.
+// which may resize it or set it up for the test (its first tick comes only from the event loop).
 inline std::unique_ptr<QWidget> loadedClockWindow(
     runtime::TimeServices& services, const std::function<void(app::Form1&)>& prepare = {}) {
     std::unique_ptr<QWidget> form = runtime::qt::startupFactory<app::Form1>()(services);

@@ -5,6 +5,11 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QScreen>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
@@ -34,6 +39,9 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 // True 16:45:00, inside the skew window, and 01:00:00, outside it.
 constexpr float kInsideWindow = 60300.0F;
 constexpr float kOutsideWindow = 3600.0F;
+// A screen this dense would make the window's design width (9930 twips) more pixels than a widget
+// can have.
+constexpr int kUnsizableDpi = 2'500'000;
 
 // Everything written to standard error while it lives goes to a file instead, for the test to
 // read back.
@@ -104,49 +112,89 @@ void TestErrorPath::failureEndsTheProgramWithItsMessage_data() {
     QTest::addColumn<QString>("failingOperation");
     QTest::addColumn<int>("failureKind");
     QTest::addColumn<QSize>("windowSize");
-    QTest::addColumn<bool>("windowNotMade");
+    QTest::addColumn<int>("screenDpi");
+    QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("message");
 
     const int overflow = static_cast<int>(FailureKind::Overflow);
     const int invalid = static_cast<int>(FailureKind::InvalidOperation);
     const int division = static_cast<int>(FailureKind::DivisionByZero);
     const QSize designSize;
+    const QString title = kCaption.toString();
 
     QTest::newRow("a clock reading fails")
-        << kInsideWindow << "secondsSinceMidnight" << overflow << designSize << false
+        << kInsideWindow << "secondsSinceMidnight" << overflow << designSize << 0 << title
         << "Overflow while the scripted secondsSinceMidnight";
     QTest::newRow("reading the present time fails, outside the skew window")
-        << kOutsideWindow << "currentTimeOfDay" << division << designSize << false
+        << kOutsideWindow << "currentTimeOfDay" << division << designSize << 0 << title
         << "Division by zero while the scripted currentTimeOfDay";
     QTest::newRow("composing the skewed time fails")
-        << kInsideWindow << "composeTime" << invalid << designSize << false
+        << kInsideWindow << "composeTime" << invalid << designSize << 0 << title
         << "Invalid operation while the scripted composeTime";
     QTest::newRow("turning the time into the caption's text fails")
-        << kOutsideWindow << "timeText" << invalid << designSize << false
+        << kOutsideWindow << "timeText" << invalid << designSize << 0 << title
         << "Invalid operation while the scripted timeText";
     QTest::newRow("an arithmetic fault in the rules: a reading that is not a number")
-        << kNaN << "" << 0 << designSize << false << "Invalid operation while skewing the time";
+        << kNaN << "" << 0 << designSize << 0 << title
+        << "Invalid operation while skewing the time";
     // 100,000 pixels of outer width ask for a font of some 15,000 points, which the toolkit would
     // not draw; the message gives the size as the float it is.
     QTest::newRow("a property write that the window refuses: a font too large to draw")
-        << kInsideWindow << "" << 0 << QSize(100000, 40) << false
+        << kInsideWindow << "" << 0 << QSize(100000, 40) << 0 << title
         << "Invalid property value while setting the label's font size to 15000.599609";
-    // As Form1's constructor fails on a window too large to size.
+    // Form1's constructor fails, so no window gives the box its caption: the program's name does.
     QTest::newRow("the start-up window cannot be made, before the event loop")
-        << kInsideWindow << "" << 0 << designSize << true
+        << kInsideWindow << "" << 0 << designSize << kUnsizableDpi << "tst_errorpath"
         << "Invalid property value while sizing the window";
 }
 
-// The failure leaves the tick, passes through nothing that catches it, and reaches the runtime,
-// which writes it to standard error, shows it under the window's caption and ends with a
-// non-zero status.
+// The failure leaves the tick, or the window's constructor, passes through nothing that catches
+// it, and reaches the runtime, which writes it to standard error, shows it under the window's
+// caption (the program's name when there is no window) and ends with a non-zero status.
 void TestErrorPath::failureEndsTheProgramWithItsMessage() {
     QFETCH(float, reading);
     QFETCH(QString, failingOperation);
     QFETCH(int, failureKind);
     QFETCH(QSize, windowSize);
-    QFETCH(bool, windowNotMade);
+    QFETCH(int, screenDpi);
+    QFETCH(QString, caption);
     QFETCH(QString, message);
+
+    // Qt takes its screens from the platform once per process, so a row on a screen of its own
+    // starts this test anew, for that row alone, on a screen the offscreen platform makes from a
+    // configuration file; the run with such a file is the row's own. The base DPI is the screen's
+    // DPI too, so that Qt finds no scale factor to take the density away.
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (screenDpi != 0 && !platform.contains(QStringLiteral("configfile="))) {
+        const QJsonObject screen{{"name", "dense"},
+                                 {"x", 0},
+                                 {"y", 0},
+                                 {"width", 800},
+                                 {"height", 600},
+                                 {"logicalDpi", screenDpi},
+                                 {"logicalBaseDpi", screenDpi}};
+        QTemporaryFile screens;
+        QVERIFY(screens.open());
+        screens.write(QJsonDocument(QJsonObject{{"screens", QJsonArray{screen}}}).toJson());
+        screens.close();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                           QStringLiteral("offscreen:configfile=") + screens.fileName());
+        const QString row = QString::fromLatin1(QTest::currentTestFunction()) + ':' +
+                            QString::fromLatin1(QTest::currentDataTag());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        // Qt Test's status counts the failures, a row it cannot find among them.
+        process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-silent"), row});
+        QVERIFY(process.waitForFinished(60000));
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+                 process.readAll().constData());
+        return;
+    }
+    if (screenDpi != 0) {
+        QCOMPARE(qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchX()), screenDpi);
+    }
 
     ScriptedTime time;
     time.repeatSteadyReading = true;
@@ -161,9 +209,6 @@ void TestErrorPath::failureEndsTheProgramWithItsMessage() {
             if (windowSize.isValid()) {
                 form.resize(windowSize);
             }
-            if (windowNotMade) {
-                throw Failure(FailureKind::InvalidPropertyValue, "sizing the window");
-            }
         });
     });
     const QString written = standardError.text();
@@ -173,9 +218,7 @@ void TestErrorPath::failureEndsTheProgramWithItsMessage() {
              qPrintable(written));
     QCOMPARE(watcher.text,
              QStringLiteral("The clock has stopped because of a failure:\n\n") + message + '.');
-    if (!windowNotMade) {
-        QCOMPARE(watcher.caption, kCaption.toString());
-    }
+    QCOMPARE(watcher.caption, caption);
     QVERIFY2(!application_->takeFailure(), "the failure was taken once");
 }
 

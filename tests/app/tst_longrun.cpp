@@ -13,6 +13,7 @@
 #include <QTest>
 #include <cmath>
 #include <cstddef>
+#include <exception>
 #include <iterator>
 
 #include "ClockWindow.h"
@@ -112,10 +113,14 @@ void TestLongRun::manyTicksDoNotGrowTheHeap() {
     std::size_t heapAfterWarmUp = 0;
     long residentAfterWarmUp = 0;
     for (long tick = 1; tick <= kTicks; ++tick) {
-        window.tick();
-        // A failed tick fails every one after it: one report is enough.
-        if (QTest::currentTestFailed()) {
-            return;
+        // Under Qt Test's plain QApplication the runtime's guard rethrows a tick's failure, so it
+        // reaches here; the report names the tick rather than ending the run.
+        try {
+            window.tick();
+        } catch (const std::exception& failure) {
+            QFAIL(qPrintable(QStringLiteral("tick %1 failed: %2")
+                                 .arg(tick)
+                                 .arg(QString::fromUtf8(failure.what()))));
         }
         window.time.advance();
         if (tick % kTicksPerPass == 0) {

@@ -3,7 +3,10 @@
 // SPDX-License-Identifier: MIT
 
 // Replays the fuzz corpus through the fuzz target's entry point, one row per input, in the builds
-// that have no libFuzzer. An input that breaks a promise aborts the test.
+// that have no libFuzzer. The entry point returns libFuzzer's 0 whatever the input, so there is
+// no result to compare: an input that breaks a rule's promise, or lets anything but
+// runtime::Failure escape, aborts the process, which fails the test. The target writes the broken
+// promise first, and the input is the row after the last one Qt Test reports as passed.
 
 #include <QDir>
 #include <QFile>
@@ -36,9 +39,8 @@ void TestFuzzCorpus::inputKeepsTheRules() {
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray input = file.readAll();
-    QCOMPARE(LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.constData()),
-                                    static_cast<std::size_t>(input.size())),
-             0);
+    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.constData()),
+                           static_cast<std::size_t>(input.size()));
 }
 
 QTEST_APPLESS_MAIN(TestFuzzCorpus)

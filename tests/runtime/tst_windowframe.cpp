@@ -98,6 +98,11 @@ private slots:
 };
 
 void TestWindowFrame::initTestCase() {
+    // The rows for X11 alone skip elsewhere; a run meant for X11 says so, and fails on any other.
+    const QString platform = qEnvironmentVariable("VELMORA_TEST_PLATFORM");
+    if (!platform.isEmpty()) {
+        QCOMPARE(QGuiApplication::platformName(), platform);
+    }
     Fixture fixture;
     QCOMPARE(fixture.window.logicalDpiX(), 96);
     QCOMPARE(fixture.window.logicalDpiY(), 96);
