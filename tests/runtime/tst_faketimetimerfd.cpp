@@ -67,9 +67,9 @@ private slots:
 
 private:
     // Sets the faked clock to the real one plus `offset` ("+N" or "-N" seconds), as the scenario
-    // scripts do. Frozen times are left out: libfaketime 0.9.10 translates an expiry on a frozen
-    // clock by an offset other than that of the moment it is set (in a process that had run for a
-    // second or more, an expiry a second ahead fired at once).
+    // scripts do. Frozen times are left out: Debian 12's libfaketime 0.9.10 translates an expiry on
+    // a frozen clock by an offset other than that of the moment it is set (in a process that had
+    // run for a second or more, an expiry a second ahead fired at once).
     static void setClock(const QByteArray& offset);
 };
 
