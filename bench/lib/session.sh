@@ -91,7 +91,7 @@ growth_by_thread "$pid" "$work/client-0" "$work/client-1" | sort |
 ((wayland)) || exit 0
 
 # The second run, with the protocol log; the reference reading of the wall clock (the log's
-# stamps are its low 32 bits in microseconds) is taken once the span has begun.
+# stamps are the wall clock cut short, wayland_trace.py says how) is taken as the span begins.
 candidate_stop
 start env WAYLAND_DEBUG=1
 check_size >/dev/null

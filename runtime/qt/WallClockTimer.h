@@ -15,9 +15,12 @@
 // that signal to QTimer itself, and this timer's expiries are not all ticks.
 //
 // A timerfd on CLOCK_REALTIME with TFD_TIMER_CANCEL_ON_SET would learn of a step at once rather
-// than at the next expiry, but the tests of the real program move the wall clock with libfaketime,
-// which shifts a timerfd's time only when it is set: a later move neither moves nor cancels it,
-// so that path could not be tested the way the program runs. A step is caught within a tick here.
+// than at the next expiry, but the tests of the real program move the wall clock with libfaketime
+// (an offset from the real clock in a file read afresh), and libfaketime (0.9.10 on Debian 12 and
+// 13, 0.9.12 on testing) translates a timerfd's absolute expiry only when it is set: a later move
+// of the faked clock neither moves the expiry nor cancels the timer, and timerfd_gettime goes on
+// counting down to the translated expiry (tst_faketimetimerfd). So that path could not be tested
+// the way the program runs. A step is caught within a tick here.
 
 #include <QTimer>
 #include <cstdint>
