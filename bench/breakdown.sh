@@ -15,28 +15,52 @@
 # changes.
 #
 #   bench/breakdown.sh [--lane LANE] [--keep DIR]   # DIR keeps the dumps and strace's tables
+#   bench/breakdown.sh --smoke --velmora PATH --limit PATH --probe PATH   # a few seconds a part
+#
+# Without the paths it builds the development build's programs first. The smoke run (a test of the
+# development build) keeps the tool working: 2 unaligned ticks under callgrind and 4 s a phase
+# under strace, too few for figures.
 set -euo pipefail
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bench_dir=$source_dir/bench
 
-keep= lane=x11-1
+keep='' lane=x11-1 smoke=0 velmora='' limit='' probe=''
 while [[ $# -gt 0 ]]; do
     case $1 in
         --keep) keep=${2:?--keep wants a directory}; shift 2 ;;
         --lane) lane=${2:?--lane wants x11-1, x11-2, wayland-1 or wayland-2}; shift 2 ;;
-        *) echo "usage: $0 [--lane LANE] [--keep DIR]" >&2; exit 2 ;;
+        --smoke) smoke=1; shift ;;
+        --velmora) velmora=${2:?--velmora wants a path}; shift 2 ;;
+        --limit) limit=${2:?--limit wants a path}; shift 2 ;;
+        --probe) probe=${2:?--probe wants a path}; shift 2 ;;
+        *) echo "usage: $0 [--smoke] [--lane LANE] [--keep DIR] [--velmora PATH --limit PATH --probe PATH]" >&2
+           exit 2 ;;
     esac
 done
+# CI makes the smoke runs on one release alone, as bench/run.sh's.
+if ((smoke)) && [[ ${VELMORA_BENCH_SMOKE:-1} == 0 ]]; then
+    echo "skipped: VELMORA_BENCH_SMOKE=0 asks for no smoke run on this release"
+    exit 77
+fi
 for tool in Xvfb openbox weston valgrind callgrind_control callgrind_annotate strace python3; do
     command -v "$tool" >/dev/null ||
         { echo "$0: missing $tool; scripts/install-deps.sh installs it" >&2; exit 1; }
 done
-(cd "$source_dir" && cmake --preset dev >/dev/null &&
-    cmake --build --preset dev --target velmora velmora-bench-limit velmora-xprobe >/dev/null)
-export BENCH_VELMORA=$source_dir/build/dev/app/velmora
-export BENCH_LIMIT=$source_dir/build/dev/bench/velmora-bench-limit
-export BENCH_PROBE=$source_dir/build/dev/tests/tools/velmora-xprobe
+if [[ -z $velmora || -z $limit || -z $probe ]]; then
+    (cd "$source_dir" && cmake --preset dev >/dev/null &&
+        cmake --build --preset dev --target velmora velmora-bench-limit velmora-xprobe >/dev/null)
+    velmora=$source_dir/build/dev/app/velmora
+    limit=$source_dir/build/dev/bench/velmora-bench-limit
+    probe=$source_dir/build/dev/tests/tools/velmora-xprobe
+fi
+export BENCH_VELMORA=$velmora BENCH_LIMIT=$limit BENCH_PROBE=$probe
 export BENCH_FLOOR=/nonexistent BENCH_LABEL=/nonexistent
+ticks=20 align=() seconds=30
+export BENCH_SETTLE=10
+if ((smoke)); then
+    ticks=2 align=(unaligned) seconds=4
+    BENCH_SETTLE=2
+fi
 
 # shellcheck source-path=SCRIPTDIR source=../scripts/lib/cleanup.sh
 source "$source_dir/scripts/lib/cleanup.sh"
@@ -52,7 +76,7 @@ export BENCH_INSTRUCTION_SIZES=default BENCH_CALLGRIND_OPTIONS=--compress-string
 pids=()
 for name in velmora limit; do
     "$bench_dir/lib/lane.sh" "$lane" \
-        "$bench_dir/lib/instructions.sh" "$name" "$work/callgrind-$name" 20 \
+        "$bench_dir/lib/instructions.sh" "$name" "$work/callgrind-$name" "$ticks" "${align[@]}" \
         >"$work/callgrind-$name.txt" 2>"$work/callgrind-$name.err" &
     pids+=($!)
     sleep 2
@@ -66,7 +90,7 @@ for name in velmora limit; do
     callgrind_annotate --inclusive=yes --threshold=100 "$dump" >"$work/annotate-$name.txt" \
         2>"$work/annotate-$name.err"
     "$bench_dir/lib/lane.sh" "$lane" \
-        "$bench_dir/lib/syscalls.sh" "$name" "$work/syscalls-$name" 30 \
+        "$bench_dir/lib/syscalls.sh" "$name" "$work/syscalls-$name" "$seconds" \
         >"$work/syscalls-$name.txt" 2>"$work/syscalls-$name.err" ||
         { cat "$work/syscalls-$name.err" >&2; exit 1; }
 done

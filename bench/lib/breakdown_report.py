@@ -131,6 +131,15 @@ def main(argv):
         sys.stderr.write(f"{argv[0]}: {error}\n")
         return 1
 
+    # Each of Velmora's own parts runs at every tick; one that counts nothing names a function
+    # that is gone or renamed, and its row would read as free.
+    _, _, functions, _ = runs["velmora"]
+    unfound = [words for words, prefixes in PARTS if not inclusive(functions, prefixes)]
+    if unfound:
+        sys.stderr.write(f"{argv[0]}: no instructions of Velmora's own parts: {'; '.join(unfound)};"
+                         " has a function been renamed?\n")
+        return 1
+
     def per_tick(name, prefixes=None):
         ticks, total, functions, _ = runs[name]
         return (total if prefixes is None else inclusive(functions, prefixes)) / ticks

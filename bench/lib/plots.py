@@ -9,9 +9,7 @@ import functools
 import hashlib
 import platform
 import re
-import struct
 import subprocess
-import zlib
 from pathlib import Path
 
 from formats import awk_number
@@ -64,17 +62,17 @@ def renderer():
 
 
 def add_png_text(path, texts):
-    """Write TEXTS, keyword to text, into the PNG at PATH as tEXt chunks after its header, where
-    image tools read them as properties; the pixels stay as they are."""
-    data = path.read_bytes()
-    header_end = 8 + 8 + 13 + 4  # the signature, then IHDR's length, type, fields and CRC
-    if data[:8] != b"\x89PNG\r\n\x1a\n" or data[12:16] != b"IHDR":
-        raise ReportError(f"{path} is not a PNG")
-    chunks = b""
-    for keyword, text in texts.items():
-        body = b"tEXt" + keyword.encode("latin-1") + b"\0" + text.encode("latin-1", "replace")
-        chunks += struct.pack(">I", len(body) - 4) + body + struct.pack(">I", zlib.crc32(body))
-    path.write_bytes(data[:header_end] + chunks + data[header_end:])
+    """Write TEXTS, keyword to text, into the PNG at PATH as text chunks, where image tools read
+    them as properties (`identify -format "%[KEYWORD]"`); ImageMagick writes the file anew with the
+    same pixels. Without the exclusion it would stamp the file with the times it was written."""
+    settings = [arg for keyword, text in texts.items() for arg in ("-set", keyword, text)]
+    try:
+        done = subprocess.run(["convert", str(path), "-define", "png:exclude-chunks=date,time",
+                               *settings, str(path)], check=False)
+    except OSError as error:
+        raise ReportError(f"cannot run ImageMagick's convert: {error}") from None
+    if done.returncode != 0:
+        raise ReportError(f"convert could not stamp {path} (status {done.returncode})")
 
 
 def plot_cost(figures, candidates, images, tmp):

@@ -8,6 +8,7 @@ stops at a damaged line, whose report would be silently wrong. Only the standard
 
 import collections
 import re
+import statistics
 
 import sessions_report
 from formats import awk_number, mib, ms, num, parse_number, quotient
@@ -108,7 +109,7 @@ def repaint_times(path):
 def phase_stats(times):
     """Return the phase's median, 99th percentile (nearest rank) and worst, as text."""
     values = [float(phase) for _, phase in times]
-    return ["%.2f" % v for v in (nearest_rank(values, 50), nearest_rank(values, 99), max(values))]
+    return ["%.2f" % v for v in (statistics.median(values), nearest_rank(values, 99), max(values))]
 
 
 def interval_stats(times):
@@ -179,8 +180,9 @@ def derived_rows(rows):
 def medians(rows):
     """Return {(candidate, key): (median, min, max)} over the rounds, each as text.
 
-    The extremes and an odd count's median keep the text that was measured; only the mean of an
-    even count's middle pair is computed.
+    The extremes and a median that is one of the figures (an odd count's, or an even count's whose
+    middle pair is equal) keep the text that was measured; a mean of two figures is written as awk
+    prints a computed number.
     """
     groups = collections.defaultdict(list)
     for _, name, key, value in rows:
@@ -188,12 +190,9 @@ def medians(rows):
     figures = {}
     for group, values in groups.items():
         values.sort(key=float)
-        n = len(values)
-        if n % 2:
-            middle = values[n // 2]
-        else:
-            middle = awk_number((float(values[n // 2 - 1]) + float(values[n // 2])) / 2)
-        figures[group] = (middle, values[0], values[-1])
+        measured = {float(v): v for v in values}
+        middle = statistics.median(map(float, values))
+        figures[group] = (measured.get(middle, awk_number(middle)), values[0], values[-1])
     return figures
 
 

@@ -6,7 +6,8 @@
 
 # One Qt program's system calls and wake-ups per second, on a desktop of its own (run inside
 # scripts/with-desktop.sh, or scripts/with-weston.sh for a native Wayland client): after 10 s to
-# settle, every thread's system calls over SECONDS under `strace -c`, then when its main thread wakes and writes to the display server against the wall
+# settle (BENCH_SETTLE seconds, if set), every thread's system calls over SECONDS under
+# `strace -c`, then when its main thread wakes and writes to the display server against the wall
 # clock's second over as long again, then its wake-ups by thread over as long again without
 # strace, whose stops would add their own. Prints "key value" lines: syscall_NAME and
 # wakeups_thread_ROLE per second, and the phases (bench/lib/tick_phase.py).
@@ -28,7 +29,7 @@ if [[ -n ${WAYLAND_DISPLAY:-} && -z ${DISPLAY:-} ]]; then
 else
     candidate_start "$name" "$work"
 fi
-sleep 10
+sleep "${BENCH_SETTLE:-10}"
 strace -c -f -qq -o "$work/strace.txt" -p "$pid" 2>"$work/strace.err" &
 strace_pid=$!
 sleep "$seconds"

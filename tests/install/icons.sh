@@ -4,9 +4,10 @@
 #
 # SPDX-License-Identifier: MIT
 
-# The committed icons are what resources/icons/make-icons.py draws today: the 32 x 32 pixel design
-# and every other size rendered from velmora.svg. A drawing changed without rendering again, a PNG
-# edited by hand or a size missing fails here; so does a 32 x 32 that drifted from its design.
+# The committed icons are what resources/icons/make-icons.py writes today: the 32 x 32 pixel design
+# from velmora-32.xpm and every other size rendered from velmora.svg. A drawing changed without
+# rendering again, a PNG edited by hand or a size missing fails here; so does a 32 x 32 that
+# drifted from its design.
 #
 #   icons.sh SOURCE_DIR
 set -euo pipefail
@@ -25,7 +26,7 @@ drawn=$(cd "$fresh" && ls velmora-*.png)
 
 # Pixels, not bytes. The renderer's point releases may shade an anti-aliased edge a little
 # differently, so the rendered sizes may be a shade off, while a changed drawing moves whole
-# edges; the pixel design is drawn by the script alone and must match exactly.
+# edges; the pixel design is copied pixel for pixel from its XPM and must match exactly.
 for name in $drawn; do
     [[ -f $icons/$name ]] || continue
     fuzz=1%
