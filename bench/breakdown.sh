@@ -19,7 +19,7 @@ set -euo pipefail
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bench_dir=$source_dir/bench
 
-keep= lane=x11-1
+keep='' lane=x11-1
 while [[ $# -gt 0 ]]; do
     case $1 in
         --keep) keep=${2:?--keep wants a directory}; shift 2 ;;
