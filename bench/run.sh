@@ -162,6 +162,7 @@ qt_version=$(dpkg-query -W -f '${source:Upstream-Version}\n' libqt6core6t64 libq
 rm -f "$out"/benchmarks-ticks-*.txt "$out/images/benchmarks-ticks.png"
 # shellcheck source-path=SCRIPTDIR source=../scripts/lib/cleanup.sh
 source "$source_dir/scripts/lib/cleanup.sh"
+work=
 temp_dir work velmora-bench
 job_pids=()
 # The lanes run side by side: all are ended before any is waited for.

@@ -26,13 +26,16 @@ source "$here/lib/clock-window.sh"
 source "$here/lib/cleanup.sh"
 faketime_lib=$(faketime_library)
 mkdir -p "$out"
+work=
 temp_dir work velmora-screenshot
 pid=
 stop_at_exit pid
 
 env LC_ALL=C LD_PRELOAD="$faketime_lib" FAKETIME='@2026-12-14 16:44:59' "$velmora" \
     >"$work/stdout" 2>"$work/stderr" &
+# shellcheck disable=SC2034 # stop_at_exit reads it by name at exit
 pid=$!
+# shellcheck disable=SC2119 # find_clock_window's arguments are optional
 wid=$(find_clock_window) || { echo "$0: no window appeared" >&2; cat "$work/stderr" >&2; exit 1; }
 
 # The window's frame on the screen, from the client's place and the frame's extents.

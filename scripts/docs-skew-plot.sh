@@ -22,6 +22,7 @@ markdown=${3:-}
 # shellcheck source-path=SCRIPTDIR source=lib/cleanup.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib/cleanup.sh"
 mkdir -p "$out"
+work=
 temp_dir work velmora-plot
 
 "$tool" table 00:00:00 08:59:59 09:00:00 10:00:00 12:00:00 16:45:00 17:44:08 17:59:59 18:00:00 \
@@ -65,7 +66,7 @@ mv "$work/skew-plot.png" "$work/skew-table.md" "$out/"
 echo "wrote $out/skew-plot.png and $out/skew-table.md"
 
 if [[ -n $markdown ]]; then
-    grep -q '^<!-- skew-table' "$markdown" && grep -q '^<!-- end of skew-table' "$markdown" ||
+    { grep -q '^<!-- skew-table' "$markdown" && grep -q '^<!-- end of skew-table' "$markdown"; } ||
         { echo "$0: $markdown has no skew-table markers" >&2; exit 1; }
     awk -v table="$out/skew-table.md" '
         /^<!-- end of skew-table/ { inside = 0 }

@@ -33,6 +33,7 @@ scale=${scale:-1}
 ((width % scale == 0 && height % scale == 0)) ||
     { echo "$0: the screen $screen does not divide by the scale $scale" >&2; exit 2; }
 
+workdir=
 temp_dir workdir velmora-weston
 weston_pid=
 stop_at_exit weston_pid

@@ -74,6 +74,7 @@ else
     "$BENCH_PROBE" ticks "$window" 100000 >>"$work/repaints.txt" 2>"$work/repaints.err" &
     repaints() { wc -l <"$work/repaints.txt"; }
 fi
+# shellcheck disable=SC2034 # stop_at_exit reads it by name at exit
 counter_pid=$!
 
 # wait_repaints N: until N repaints have been seen; a program that stops ticking ends the run.

@@ -73,8 +73,8 @@ differing_pixels() {
     fi
     dir=$(mktemp -d "${TMPDIR:-/tmp}/velmora-pixels.XXXXXX")
     # Eight bits each of red, green, blue and alpha, alpha opaque where a picture has none.
-    if ! said=$(convert "$a[0]" -depth 8 "rgba:$dir/a" 2>&1 &&
-        convert "$b[0]" -depth 8 "rgba:$dir/b" 2>&1); then
+    if ! said=$(convert "${a}[0]" -depth 8 "rgba:$dir/a" 2>&1 &&
+        convert "${b}[0]" -depth 8 "rgba:$dir/b" 2>&1); then
         rm -rf "$dir"
         echo "the pictures cannot be read: convert said '$said'"
         return 2

@@ -14,7 +14,8 @@
 #   on_exit COMMAND      runs COMMAND (a string, read at exit) at exit
 #
 # A step that fails does not keep the others from running, and the script's exit status stays its
-# own.
+# own. A script sets VAR empty before temp_dir VAR NAME, as shellcheck does not see a variable set
+# through its name.
 
 cleanup_steps=()
 

@@ -75,6 +75,7 @@ owner_pid() {
         awk '/uint32/ { print $2 }'
 }
 
+# shellcheck disable=SC2154 # shots is the sourcing scenario's (scripts/lib/scenario.sh)
 start_private_buses() {
     bus_dir=$1
     bus="unix:path=$bus_dir/session-bus"

@@ -13,6 +13,7 @@
 # A wrong option or value, or no command after them, is said on standard error with the script's
 # usage, and ends the script with status 2; what N may be is the script's to check.
 
+# shellcheck disable=SC2034 # width and height are for the scripts that source this one
 screen_options() {
     local name=$1 usage
     shift

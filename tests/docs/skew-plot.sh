@@ -36,9 +36,9 @@ done
 # Bad input is refused with a message, not answered with rows.
 for args in "plot 0" "plot x" "table 24:00:00" "table 9:00" ""; do
     status=0
-    # shellcheck disable=SC2086
+    # shellcheck disable=SC2086 # each case's arguments are words of their own
     "$tool" $args >/dev/null 2>"$out/error.txt" || status=$?
-    ((status == 2)) && [[ -s $out/error.txt ]] || fail "'$args' gave status $status"
+    [[ $status -eq 2 && -s $out/error.txt ]] || fail "'$args' gave status $status"
 done
 
 finish

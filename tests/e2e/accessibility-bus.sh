@@ -22,6 +22,7 @@ source "$here/../../scripts/lib/scenario.sh" "$@"
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/private-bus.sh
 source "$here/../../scripts/lib/private-bus.sh"
 
+work=
 temp_dir work velmora-a11y
 cleanup() {
     stop

@@ -93,7 +93,7 @@ picture_changes 4 >"$shots/continued-changes.txt"
 alive continued
 first=$(head -n 1 "$shots/continued-changes.txt")
 echo "continued: first tick $(awk -v f="${first:-0}" -v c="$continued" 'BEGIN { print int(f - c * 1000) }') ms after SIGCONT"
-[[ -n $first ]] && awk -v f="$first" -v c="$continued" 'BEGIN { exit !(f - c * 1000 < 2000) }' ||
+{ [[ -n $first ]] && awk -v f="$first" -v c="$continued" 'BEGIN { exit !(f - c * 1000 < 2000) }'; } ||
     fail "continued: no tick within 2 s"
 expect_ticks_on_wall_seconds continued "$(cat "$clock")" "$continued" "$(cat "$clock")" \
     <"$shots/continued-changes.txt"

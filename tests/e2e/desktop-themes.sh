@@ -19,6 +19,7 @@ probe=$2
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/scenario.sh" "$@"
 
 # qt6ct reads its settings from XDG_CONFIG_HOME; a private one keeps the user's own out of the test.
+config=
 temp_dir config velmora-themes
 mkdir -p "$config/qt6ct"
 cat >"$config/qt6ct/qt6ct.conf" <<'EOF'

@@ -83,6 +83,7 @@ start_x_server "$workdir" 800x600 || {
 # in this one run (the variable means nothing to the development build).
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$velmora" >"$workdir/gone.out" 2>"$workdir/gone.err" &
 pid=$!
+# shellcheck disable=SC2119 # find_clock_window's arguments are optional
 find_clock_window >/dev/null || fail "gone: no window appeared"
 sleep 2
 kill "$xvfb_pid"

@@ -15,6 +15,7 @@ set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/scenario.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/scenario.sh" "$@"
 
+home=
 temp_dir home velmora-home
 trace=$shots/footprint.strace
 runtime_before=$(find "$XDG_RUNTIME_DIR" | sort)

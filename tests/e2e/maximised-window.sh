@@ -54,8 +54,11 @@ wait_for() {
     done
 }
 
+# shellcheck disable=SC2317,SC2329 # called only through wait_for
 framed() { [[ -n $(frame) ]]; }
+# shellcheck disable=SC2317,SC2329 # called only through wait_for and maximised
 fills_screen() { [[ $(outer) == "${screen_w}x$screen_h" ]]; }
+# shellcheck disable=SC2317,SC2329 # called only through wait_for
 maximised() {
     local state
     state=$(xprop -id "$wid" _NET_WM_STATE)

@@ -20,6 +20,7 @@ source "$here/../../scripts/lib/private-bus.sh"
 source "$here/../../scripts/lib/cleanup.sh"
 
 [[ $# -gt 0 ]] || { echo "usage: $0 COMMAND [ARGUMENT...]" >&2; exit 2; }
+work=
 temp_dir work velmora-a11y-bus
 # The buses' logs, read by private-bus.sh's failure reports.
 shots=$work

@@ -94,6 +94,7 @@ sleep 2.2
 check_layout resized-narrow 1
 
 # --- closing through the window manager ends the program with status 0
+# shellcheck disable=SC2119 # close_clock's arguments are optional
 close_clock
 [[ ! -s $shots/velmora.err ]] || { echo "stderr:"; cat "$shots/velmora.err"; }
 

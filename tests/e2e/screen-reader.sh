@@ -25,6 +25,7 @@ source "$here/../../scripts/lib/scenario.sh" "$@"
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/private-bus.sh
 source "$here/../../scripts/lib/private-bus.sh"
 
+work=
 temp_dir work velmora-orca
 orca_pid=
 speechd_pid=
@@ -106,6 +107,7 @@ enabled_status() {
         echo "${reply//$'\n'/ }"
     fi
 }
+# shellcheck disable=SC2317,SC2329 # called only through wait_for
 status_is() {
     [[ $(enabled_status) == "$1" ]]
 }
@@ -127,6 +129,7 @@ said_since() {
 lines_spoken() {
     wc -l <"$spoken"
 }
+# shellcheck disable=SC2317,SC2329 # called only through wait_for
 spoken_after() {
     (($(lines_spoken) > $1))
 }
@@ -222,6 +225,7 @@ expect_time_within() {
 }
 
 # is_active WINDOW: the window has the input focus.
+# shellcheck disable=SC2317,SC2329 # called only through wait_for
 is_active() {
     [[ $(xdotool getactivewindow 2>/dev/null) == "$1" ]]
 }
@@ -374,12 +378,14 @@ scenario() {
 }
 
 # find_other_window: sets other_wid to the other window's id, once it is shown.
+# shellcheck disable=SC2317,SC2329 # called only through wait_for
 find_other_window() {
     other_wid=$(xdotool search --onlyvisible --name '^other-window$' 2>/dev/null | head -n 1)
     [[ -n $other_wid ]]
 }
 
 # on_accessibility_bus: an application named velmora is registered on the accessibility bus.
+# shellcheck disable=SC2317,SC2329 # called only through wait_for
 on_accessibility_bus() {
     "${on_bus[@]}" timeout 10 /usr/bin/python3 -c '
 import sys, pyatspi

@@ -24,6 +24,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/checks.sh"
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/cleanup.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/cleanup.sh"
 
+work=
 temp_dir work velmora-wayland
 weston_pid=
 pid=

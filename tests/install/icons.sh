@@ -17,12 +17,13 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/checks.sh"
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/cleanup.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/cleanup.sh"
 
+fresh=
 temp_dir fresh velmora-icons
 python3 "$icons/make-icons.py" "$fresh"
 
 committed=$(cd "$icons" && ls velmora-*.png)
 drawn=$(cd "$fresh" && ls velmora-*.png)
-[[ $committed == "$drawn" ]] || fail "committed PNGs: $(echo $committed); drawn: $(echo $drawn)"
+[[ $committed == "$drawn" ]] || fail "committed PNGs: ${committed//$'\n'/ }; drawn: ${drawn//$'\n'/ }"
 
 # Pixels, not bytes. The renderer's point releases may shade an anti-aliased edge a little
 # differently, so the rendered sizes may be a shade off, while a changed drawing moves whole

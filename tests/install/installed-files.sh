@@ -25,6 +25,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/checks.sh"
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/cleanup.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/cleanup.sh"
 
+root=
 temp_dir root velmora-install
 DESTDIR=$root timeout 60 cmake --install "$build" --prefix /usr >"$root.log" 2>&1 ||
     { cat "$root.log" >&2; rm -f "$root.log"; exit 1; }

@@ -26,6 +26,7 @@ source "$here/../../scripts/lib/checks.sh"
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/cleanup.sh
 source "$here/../../scripts/lib/cleanup.sh"
 
+work=
 temp_dir work velmora-package
 echo "package: $(basename "$deb")"
 

@@ -15,6 +15,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/checks.sh"
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/cleanup.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/cleanup.sh"
 
+work=
 temp_dir work velmora-pixels
 convert -size 40x30 xc:white "$work/white.png"
 convert "$work/white.png" -fill red -draw 'point 3,4' "$work/one-red.png"
@@ -27,7 +28,7 @@ case_() {
     local name=$1 got status=0
     got=$(differing_pixels "$work/$2" "$work/$3" "$4") || status=$?
     if [[ $5 == error ]]; then
-        ((status == 2)) && [[ $got == *"$work/$3"* ]] ||
+        [[ $status -eq 2 && $got == *"$work/$3"* ]] ||
             fail "$name: expected a reason naming $3 and status 2, got '$got' (status $status)"
     elif ((status != 0)) || [[ $got != "$5" ]]; then
         fail "$name: expected $5, got '$got' (status $status)"
