@@ -4,13 +4,14 @@
 #
 # SPDX-License-Identifier: MIT
 
-# The real program read through the real accessibility bus (run inside scripts/with-desktop.sh):
-# on a private session bus with the AT-SPI bus and registry of its own, the clock started with
-# accessibility on and its clock faked to true 16:45:00 is read with pyatspi, the library screen
-# readers use. Its top level is a frame named by the caption; its label is a clock named by the
-# time it shows (17:00:0x), which changes from one reading to the next, and described as the
-# current time, in German in a German session.
-# Every process started here is stopped by its id, and none is left holding the private buses.
+# The real program read through the real accessibility bus (run inside scripts/with-desktop.sh and
+# scripts/with-session-bus.sh): on a private session bus with the AT-SPI bus and registry of its
+# own, the clock started with accessibility on and its clock faked to true 16:45:00 is read with
+# pyatspi, the library screen readers use. Its top level is a frame named by the caption; its label
+# is a clock named by the time it shows (17:00:0x), which changes from one reading to the next, and
+# described as the current time, in German in a German session.
+# Every process started here is stopped by its id; scripts/with-session-bus.sh checks that none
+# is left.
 #
 #   accessibility-bus.sh PATH/TO/velmora
 set -euo pipefail
@@ -21,15 +22,6 @@ source "$here/../../scripts/lib/scenario.sh" "$@"
 
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/private-bus.sh
 source "$here/../../scripts/lib/private-bus.sh"
-
-work=
-temp_dir work velmora-a11y
-cleanup() {
-    stop
-    stop_private_buses
-}
-on_exit cleanup
-start_private_buses "$work"
 
 # read_clock NAME ENV...: starts the clock with accessibility on, its clock faked to true 16:45:00
 # and the environment ENV (after `env`), reads it through the bus into $shots/NAME.txt and checks
@@ -74,6 +66,4 @@ read_clock accessibility LC_ALL=C
 read_clock accessibility-de -u LC_ALL -u LANGUAGE LANG=de_DE.UTF-8
 [[ $(value 'label description') == 'Aktuelle Uhrzeit' ]] ||
     fail "under de_DE the label's description is '$(value 'label description')', expected 'Aktuelle Uhrzeit'"
-cleanup
-check_none_left_running
 finish

@@ -4,17 +4,19 @@
 #
 # SPDX-License-Identifier: MIT
 
-# The real program as a blind user hears it (run inside scripts/with-desktop.sh): the real screen
-# reader, Orca, on a private session bus with an accessibility bus and registry of its own, its
-# speech written as text by speech-dispatcher, and the clock's wall clock faked to 16:45:00 (true
-# time, so it shows 17:00:0x). In English and in German:
+# The real program as a blind user hears it (run inside scripts/with-desktop.sh and
+# scripts/with-session-bus.sh): the real screen reader, Orca, on a private session bus with an
+# accessibility bus and registry of its own, its speech written as text by speech-dispatcher,
+# and the clock's wall clock faked to 16:45:00 (true time, so it shows 17:00:0x). In English and in
+# German:
 #   - the window appearing: Orca speaks the caption and, within a few seconds, the time shown;
 #   - 12 s idle with the window focused: at most one utterance with a time;
 #   - where am I (KP_Enter): the time the window shows then, within 2 s, and what it is;
 #   - a screen reader started after the clock, with accessibility off until then: within 5 s the
 #     clock is on the accessibility bus, and switching back to it (Alt+Tab) speaks the caption and
 #     the time.
-# Every process started here is stopped by its id, and none is left holding the private bus.
+# Every process started here is stopped by its id; scripts/with-session-bus.sh checks that none
+# is left.
 #
 #   screen-reader.sh PATH/TO/velmora
 set -euo pipefail
@@ -35,6 +37,10 @@ other_pid=
 export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
     XDG_CACHE_HOME=$work/cache
 mkdir -p "$HOME" "$XDG_CONFIG_HOME/speech-dispatcher/modules" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+# And so do the services that the bus starts: the settings' writer among them, which would write
+# the desktop's settings into the caller's home.
+dbus-update-activation-environment HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME ||
+    { fail "the session bus did not take the private user's folders"; finish; }
 unset LANGUAGE LC_ALL LC_MESSAGES LC_TIME
 
 # The English and German locales, compiled here where the system has not generated them (a fresh
@@ -76,11 +82,9 @@ cleanup() {
     stop_pid "$speechd_pid"
     # Activated by the session bus when accessibility is switched on or off.
     stop_pid "$(owner_pid ca.desrt.dconf)"
-    stop_private_buses
     other_pid='' speechd_pid=''
 }
 on_exit cleanup
-start_private_buses "$work"
 on_bus=(env DBUS_SESSION_BUS_ADDRESS="$bus")
 
 "${on_bus[@]}" speech-dispatcher --run-single --timeout 0 --log-dir "$shots" \
@@ -397,5 +401,4 @@ sys.exit(0 if "velmora" in names else 1)' 2>/dev/null
 scenario english en_US.UTF-8 'Current time'
 scenario german de_DE.UTF-8 'Aktuelle Uhrzeit'
 cleanup
-check_none_left_running
 finish
