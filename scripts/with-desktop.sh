@@ -4,6 +4,7 @@
 #
 # SPDX-License-Identifier: MIT
 
+# Not xvfb-run -a: it keeps from its command the X server's process id, whose CPU benchmarks count.
 # Runs a command on a desktop of its own: a fresh Xvfb on a free display, openbox as the window
 # manager, no session bus (so Qt cannot start a stray one) and a private runtime directory.
 # Everything started here is stopped by process id when the command ends; its status is returned.

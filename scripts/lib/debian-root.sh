@@ -3,6 +3,7 @@
 # SPDX-License-Identifier: MIT
 
 # shellcheck shell=bash
+# Not schroot, whose roots are defined system-wide in /etc/schroot, nor sbuild, which only builds.
 # Entering a Debian root made in a folder (by debootstrap or mmdebstrap) as Debian's package
 # builders enter theirs: the kernel's file systems bound in, a /dev/shm of the root's own, and a
 # clean environment. Sourced, never run, after scripts/lib/cleanup.sh; it defines functions and

@@ -3,6 +3,7 @@
 # SPDX-License-Identifier: MIT
 
 # shellcheck shell=bash
+# Not xvfb-run: it keeps the X server's process id to itself; display-loss.sh ends the server by it.
 # Starting a private X desktop: an Xvfb on a free display, a session of its own and openbox as the
 # window manager. scripts/with-desktop.sh runs a command on such a desktop; a test that needs to
 # take the X server away starts one itself. Sourced, never run; it defines functions (with
