@@ -9,12 +9,12 @@
 
 #include <QDateTime>
 #include <QLocale>
-#include <QSaveFile>
 #include <QTest>
 #include <initializer_list>
 
 #include "display/DisplayedTime.h"
 #include "runtime/qt/QtTimeServices.h"
+#include "support/FakedClock.h"
 
 using velmora::runtime::qt::QtTimeServices;
 
@@ -38,23 +38,16 @@ private:
 };
 
 void TestDaylightSaving::initTestCase() {
-    if (qEnvironmentVariableIsEmpty("FAKETIME_TIMESTAMP_FILE") ||
-        qgetenv("TZ") != "Europe/Berlin") {
-        QFAIL("run through CTest, which preloads libfaketime and sets TZ=Europe/Berlin");
-    }
-    // CTest preloads the library only where the build found it.
-    if (!qgetenv("LD_PRELOAD").contains("libfaketime")) {
-        QFAIL("libfaketime is not preloaded: install libfaketime and configure the build again");
-    }
+    const QString missing = velmora::test::fakedClockMissing();
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    QVERIFY2(qgetenv("TZ") == "Europe/Berlin", "run through CTest, which sets TZ=Europe/Berlin");
 }
 
 void TestDaylightSaving::setClock(const QString& when) {
-    // Written aside and renamed into place: libfaketime reads the file at every clock reading, and
-    // one that finds it truncated but not yet written fails to parse it and ends the program.
-    QSaveFile file(qEnvironmentVariable("FAKETIME_TIMESTAMP_FILE"));
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
-    file.write(when.toUtf8() + '\n');
-    QVERIFY2(file.commit(), qPrintable(file.errorString()));
+    velmora::test::setFakedClock(when.toUtf8());
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     // The faked clock must really read that wall time; otherwise every case below proves nothing.
     const QDateTime now = QDateTime::currentDateTime();
     QCOMPARE(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), when);
@@ -114,6 +107,9 @@ void TestDaylightSaving::wallClockTimeDecides() {
     QFETCH(QString, shown);
 
     setClock(when);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     if (utcOffset != kEitherOffset) {
         QCOMPARE(QDateTime::currentDateTime().offsetFromUtc(), utcOffset);
     }

@@ -14,12 +14,13 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
-#include <QSaveFile>
 #include <QTest>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+
+#include "support/FakedClock.h"
 
 namespace {
 
@@ -64,33 +65,17 @@ private slots:
     void initTestCase();
     void anAbsoluteExpiryIsTranslatedOnceWhenSet_data();
     void anAbsoluteExpiryIsTranslatedOnceWhenSet();
-
-private:
-    // Sets the faked clock to the real one plus `offset` ("+N" or "-N" seconds), as the scenario
-    // scripts do. Frozen times are left out: Debian 12's libfaketime 0.9.10 translates an expiry on
-    // a frozen clock by an offset other than that of the moment it is set (in a process that had
-    // run for a second or more, an expiry a second ahead fired at once).
-    static void setClock(const QByteArray& offset);
 };
 
 void TestFaketimeTimerfd::initTestCase() {
-    if (qEnvironmentVariableIsEmpty("FAKETIME_TIMESTAMP_FILE") ||
-        !qgetenv("LD_PRELOAD").contains("libfaketime")) {
-        QFAIL(
-            "run through CTest, which preloads libfaketime with a timestamp file; without the "
-            "library, install libfaketime and configure the build again");
-    }
+    const QString missing = velmora::test::fakedClockMissing();
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
 }
 
-void TestFaketimeTimerfd::setClock(const QByteArray& offset) {
-    // Renamed into place: libfaketime reads the file at every reading and fails on a half-written
-    // one.
-    QSaveFile file(qEnvironmentVariable("FAKETIME_TIMESTAMP_FILE"));
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
-    file.write(offset + '\n');
-    QVERIFY2(file.commit(), qPrintable(file.errorString()));
-}
-
+// The faked clock is the real one plus an offset ("+N" or "-N" seconds), as the scenario scripts
+// set it. Frozen times are left out: Debian 12's libfaketime 0.9.10 translates an expiry on a
+// frozen clock by an offset other than that of the moment it is set (in a process that had run for
+// a second or more, an expiry a second ahead fired at once).
 void TestFaketimeTimerfd::anAbsoluteExpiryIsTranslatedOnceWhenSet_data() {
     QTest::addColumn<QByteArray>("clockWhenArmed");
     QTest::addColumn<QByteArray>("clockMovedTo");  // empty: left alone
@@ -113,7 +98,10 @@ void TestFaketimeTimerfd::anAbsoluteExpiryIsTranslatedOnceWhenSet() {
     QFETCH(QByteArray, clockMovedTo);
     QFETCH(int, flags);
 
-    setClock(clockWhenArmed);
+    velmora::test::setFakedClock(clockWhenArmed);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     // The faked clock must differ from the real one, or a timer on the real clock would pass too.
     const std::int64_t fakedAhead = fakedWallClock() - realClock(CLOCK_REALTIME);
     QVERIFY2(qAbs(fakedAhead) > 60 * 1000 * kNsPerMs,
@@ -134,7 +122,10 @@ void TestFaketimeTimerfd::anAbsoluteExpiryIsTranslatedOnceWhenSet() {
     QVERIFY2(qAbs(remainingMs(fd) - kAimMs) < kLateMs,
              qPrintable(QStringLiteral("%1 ms left when armed").arg(remainingMs(fd))));
     if (!clockMovedTo.isEmpty()) {
-        setClock(clockMovedTo);
+        velmora::test::setFakedClock(clockMovedTo);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         QVERIFY2(qAbs(remainingMs(fd) - kAimMs) < kLateMs,
                  qPrintable(QStringLiteral("%1 ms left after the move").arg(remainingMs(fd))));
     }
