@@ -11,11 +11,10 @@
 Reads docs/*.md, bench/*.md and README.md for test names: CTest names (tst_..., e2e_..., bench_...,
 docs_..., lint_..., install_... and the suite's other prefixes) and Qt Test functions written
 `tst_suite::function`, with the rows or checks quoted in parentheses after one ("row", "check"). A
-CTest name
-must be one that CTEST lists for BUILD_DIR, or one that the CMake files define by its literal name
-(the presets define different sets: the fuzz build's test, the development build's timed ones). A
-function must be a slot of the suite's source, tests/**/SUITE.cpp, and each quoted text a string
-of that source (a row's name or a check's message).
+CTest name must be one that CTEST lists for BUILD_DIR, or one that the CMake files define by its
+literal name (the presets define different sets: the fuzz build's test, the development build's
+timed ones). A function must be a slot of the suite's source, tests/**/SUITE.cpp, and each quoted
+text a string of that source (a row's name or a check's message).
 Exits 1 with the list of the names that are missing.
 """
 
