@@ -20,8 +20,8 @@ here=$(dirname "${BASH_SOURCE[0]}")
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/scenario.sh
 source "$here/../../scripts/lib/scenario.sh" "$@"
 
-# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/private-bus.sh
-source "$here/../../scripts/lib/private-bus.sh"
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/session-bus.sh
+source "$here/../../scripts/lib/session-bus.sh"
 
 # read_clock NAME ENV...: starts the clock with accessibility on, its clock faked to true 16:45:00
 # and the environment ENV (after `env`), reads it through the bus into $shots/NAME.txt and checks

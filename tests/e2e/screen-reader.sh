@@ -24,8 +24,8 @@ set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/scenario.sh
 source "$here/../../scripts/lib/scenario.sh" "$@"
-# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/private-bus.sh
-source "$here/../../scripts/lib/private-bus.sh"
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/session-bus.sh
+source "$here/../../scripts/lib/session-bus.sh"
 
 work=
 temp_dir work velmora-orca
