@@ -67,7 +67,8 @@ fi
 # The root reads the archive as apt here does; a copy of testing whose Release is past its
 # Valid-Until date is accepted only where this machine's apt accepts it (scripts/in-debian-root.sh).
 aptopts=()
-if apt-config dump | grep -qxF 'Acquire::Check-Valid-Until "false";'; then
+eval "$(apt-config shell check_valid_until Acquire::Check-Valid-Until)"
+if [[ ${check_valid_until:-} == false ]]; then
     aptopts=(--aptopt='Acquire::Check-Valid-Until "false"')
 fi
 

@@ -29,7 +29,8 @@ if [[ ${4:-} == --hardened ]]; then
     dynamic=$(readelf -d "$binary")
     grep -q 'Flags:.*PIE' <<<"$dynamic" || fail "not a position-independent executable"
     grep -q 'BIND_NOW' <<<"$dynamic" || fail "no immediate binding"
-    readelf -l "$binary" | grep -q GNU_RELRO || fail "no RELRO segment"
+    # Not grep -q: it would leave the writer a closed pipe, which pipefail counts as a failure.
+    readelf -l "$binary" | grep GNU_RELRO >/dev/null || fail "no RELRO segment"
     symbols=$(nm -D "$binary")
     grep -q '__stack_chk_fail' <<<"$symbols" || fail "no stack protector"
     grep -qE '__[a-z]+_chk@' <<<"$symbols" || fail "no fortified calls"

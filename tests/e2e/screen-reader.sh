@@ -47,7 +47,8 @@ unset LANGUAGE LC_ALL LC_MESSAGES LC_TIME
 # Debian has only C.UTF-8): Orca and speech-dispatcher take their language from the C library's
 # locale, not only from LANG.
 for locale in en_US de_DE; do
-    if ! locale -a 2>/dev/null | grep -qix "$locale.utf-\?8"; then
+    # Not grep -q: it would leave the writer a closed pipe, which pipefail counts as a failure.
+    if ! locale -a 2>/dev/null | grep -ix "$locale.utf-\?8" >/dev/null; then
         mkdir -p "$work/locales"
         localedef -i "$locale" -f UTF-8 "$work/locales/$locale.UTF-8" 2>>"$shots/localedef.log" ||
             { fail "cannot compile the $locale.UTF-8 locale: $(tail -n 3 "$shots/localedef.log")"; finish; }

@@ -109,6 +109,7 @@ for language in "${languages[@]}"; do
 done
 
 # The program hands the same id to the toolkit, which makes it the window's application id.
-strings -e l "$root/usr/bin/velmora" | grep -qxF "$app_id" || fail "the program does not carry $app_id"
+# Not grep -q: it would leave the writer a closed pipe, which pipefail counts as a failure.
+strings -e l "$root/usr/bin/velmora" | grep -xF "$app_id" >/dev/null || fail "the program does not carry $app_id"
 
 finish
