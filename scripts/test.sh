@@ -8,7 +8,8 @@
 # then under the address and undefined-behaviour sanitizers, then a minute of fuzzing the display
 # rules, and ends with the Debian package: built in a fresh root of this release, linted, installed
 # and tested there, and built twice more to show it reproducible (scripts/build-package.sh, as
-# root: with sudo when not run as root). Name steps to run only those:
+# root: with sudo when not run as root). Name steps to run only those; package-once is the package
+# without the two builds more:
 #   scripts/test.sh            # dev, then asan, then fuzz, then package
 #   scripts/test.sh dev
 set -euo pipefail
@@ -21,10 +22,12 @@ steps=("$@")
 [[ ${#steps[@]} -gt 0 ]] || steps=(dev asan fuzz package)
 for step in "${steps[@]}"; do
     echo "=== $step"
-    if [[ $step == package ]]; then
+    if [[ $step == package || $step == package-once ]]; then
         sudo=()
         [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-        "${sudo[@]}" scripts/build-package.sh --reproducible
+        reproducible=()
+        [[ $step == package-once ]] || reproducible=(--reproducible)
+        "${sudo[@]}" scripts/build-package.sh "${reproducible[@]}"
         continue
     fi
     cmake --preset "$step" >/dev/null
