@@ -21,7 +21,7 @@ CaptionLabel::~CaptionLabel() = default;
 void CaptionLabel::setCaption(const QString& caption) {
     const bool isNew = caption != text();
     const QRect changed =
-        savings_ == Savings::None ? QRect() : CaptionLayout(*this).changedRect(caption);
+        savings_ == Savings::None ? QRect() : CaptionLayout(*this).changedRect(caption, kept_);
     if (changed.isEmpty()) {
         setText(caption);
     } else {

@@ -16,12 +16,16 @@
 //
 // Whatever CaptionLayout cannot place exactly as QLabel does (rich text, right-to-left text,
 // other scripts, a line that may break, frames, margins, indents, style sheets) gets a repaint of
-// the whole label. It keeps no state of the clock's; its design attributes are its owner's.
+// the whole label. It keeps no state of the clock's; its design attributes are its owner's. It
+// does keep (in kept_) the advance CaptionLayout measured of its last caption, since the next
+// caption is compared with it and CaptionLayout lasts one call.
 // docs/caption-label.md lists the Qt behaviours it relies on.
 
 #include <QLabel>
 #include <QString>
 #include <cstdint>
+
+#include "runtime/qt/CaptionLayout.h"
 
 class QWidget;
 
@@ -52,6 +56,7 @@ private:
     void takeFocusOnceCaptioned();
 
     Savings savings_ = Savings::ChangedCharacters;
+    CaptionAdvance kept_;
 };
 
 }  // namespace velmora::runtime::qt

@@ -104,13 +104,21 @@ qreal lineOffset(Qt::Alignment alignment, int available, qreal advance) {
     }
 }
 
+// Whether `kept` still is the advance of the label's caption: measured of the same text in the
+// same font on a device of the same logical dots per inch, by which a font's points become pixels,
+// and the same pixel ratio, either of which a move to another screen may change.
+bool keptHolds(const CaptionAdvance& kept, const QLabel& label) {
+    return kept.caption == label.text() && kept.dpi == label.logicalDpiY() &&
+           kept.devicePixelRatio == label.devicePixelRatioF() && kept.font == label.font();
+}
+
 }  // namespace
 
 bool CaptionLayout::mirrors(const QString& caption) const {
     return laysOutPlainText(label_) && isPlainLeftToRight(caption);
 }
 
-QRect CaptionLayout::changedRect(const QString& after) const {
+QRect CaptionLayout::changedRect(const QString& after, CaptionAdvance& kept) const {
     const QString before = label_.text();
     if (before.size() != after.size() || before == after || !mirrors(before) || !mirrors(after)) {
         return {};
@@ -119,8 +127,13 @@ QRect CaptionLayout::changedRect(const QString& after) const {
     // than the contents is clipped or broken into lines.
     const QFontMetricsF metrics(label_.font(), &label_);
     const QRect contents = label_.contentsRect();
+    // Measuring a caption's advance shapes all of its text again; the old caption's was measured
+    // at the call before, as the new one's is here.
+    const qreal beforeWidth =
+        keptHolds(kept, label_) ? kept.advance : metrics.horizontalAdvance(before);
     const qreal width = metrics.horizontalAdvance(after);
-    if (width != metrics.horizontalAdvance(before) || width > contents.width() ||
+    kept = {after, label_.font(), label_.logicalDpiY(), label_.devicePixelRatioF(), width};
+    if (width != beforeWidth || width > contents.width() ||
         !staysOnOneLine(metrics, contents.width(), before) ||
         !staysOnOneLine(metrics, contents.width(), after)) {
         return {};

@@ -13,9 +13,10 @@
 // (docs/caption-label.md lists each Qt behaviour this copies and the test that fails when a Qt
 // release changes it). mirrors() decides from the label's settings and the caption's characters;
 // changedRect() refuses, besides, a caption whose width changes, that does not fit, or that the
-// label may break into lines. It draws nothing, keeps nothing between calls and changes nothing
-// of the label's.
+// label may break into lines. It draws nothing and changes nothing of the label's; what it
+// measures of a new caption it hands back to its caller, who keeps it for the next call (below).
 
+#include <QFont>
 #include <QRect>
 #include <QString>
 #include <QtGlobal>
@@ -23,6 +24,20 @@
 class QLabel;
 
 namespace velmora::runtime::qt {
+
+// The advance of a caption as changedRect measured it, with everything it depends on: the caption,
+// the label's font and the resolution of the label's device. changedRect needs of the old caption
+// what it measured of the new one at the call before, so the label keeps this between calls, and
+// changedRect uses it only while each of those is still the same: nothing that changes in between
+// (a new font, a move to another screen, a caption set by setText) leaves it stale.
+// tst_captionlabel::aChangeBetweenCaptionsIsMeasuredAfresh shows a new font and setText.
+struct CaptionAdvance {
+    QString caption;
+    QFont font;
+    int dpi = 0;
+    qreal devicePixelRatio = 0;
+    qreal advance = 0;
+};
 
 class CaptionLayout final {
     Q_DISABLE_COPY_MOVE(CaptionLayout)
@@ -35,8 +50,10 @@ public:
     bool mirrors(const QString& caption) const;
 
     // The part of the label to repaint when its caption becomes `after`, where the old and the
-    // new caption lie on one line at the same width; empty for all of it.
-    QRect changedRect(const QString& after) const;
+    // new caption lie on one line at the same width; empty for all of it. `kept` is the advance
+    // the call before measured, used for the old caption if it still holds; where this call
+    // measures the advance of `after`, it leaves it there for the next.
+    QRect changedRect(const QString& after, CaptionAdvance& kept) const;
 
 private:
     const QLabel& label_;

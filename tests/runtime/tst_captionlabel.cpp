@@ -35,11 +35,11 @@ QFont clockFont() {
 }
 
 // `text` drawn as a label draws it, red on white.
-QImage drawn(const QString& text, Qt::Alignment alignment) {
+QImage drawn(const QString& text, Qt::Alignment alignment, const QFont& font = clockFont()) {
     QImage image(kContents.size(), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    painter.setFont(clockFont());
+    painter.setFont(font);
     painter.setPen(Qt::red);
     painter.drawText(kContents, static_cast<int>(alignment | Qt::TextWordWrap), text);
     return image;
@@ -116,6 +116,40 @@ struct ClockFixture {
     }
 };
 
+// After the label's caption became `after` from `before`: that it repainted what `redrawn` says
+// ("part", "all" or "nothing"; a part at most `span` characters wide) and every pixel that
+// changed, and that the window shows what a plain QLabel shows.
+void verifyRepaint(ClockFixture& fixture, PaintRecorder& recorder, const QString& before,
+                   const QString& after, const QString& redrawn, int span) {
+    const Qt::Alignment align = fixture.label->alignment();
+    const QFont font = fixture.label->font();
+    if (redrawn == u"nothing") {
+        QTest::qWait(50);
+        QCOMPARE(recorder.paints, 0);
+    } else {
+        EVENTUALLY_VERIFY(recorder.paints > 0);
+    }
+    // Taken before drawing the window afresh, which paints all of it again. Where the label
+    // reaches past its window, only the part inside is ever painted.
+    const bool allRepainted = recorder.covers(fixture.label->visibleRegion());
+    const QRect part = recorder.painted.boundingRect();
+    const QRect differing =
+        redrawn == u"part" ? differingPixels(drawn(before, align, font), drawn(after, align, font))
+                           : QRect();
+    const bool changedRepainted = recorder.covers(differing);
+    QCOMPARE(fixture.shown(), fixture.drawnByAPlainLabel());
+
+    if (redrawn == u"all") {
+        QVERIFY2(allRepainted, "the whole label is repainted");
+    } else if (redrawn == u"part") {
+        QVERIFY(!differing.isEmpty());
+        QVERIFY2(changedRepainted, "every changed pixel is repainted");
+        const QFontMetricsF metrics(font);
+        QVERIFY2(part.width() <= span * metrics.maxWidth(), "unchanged characters are left alone");
+        QVERIFY2(part.height() <= metrics.height(), "only the line is repainted");
+    }
+}
+
 }  // namespace
 
 class TestCaptionLabel : public QObject {
@@ -124,6 +158,8 @@ class TestCaptionLabel : public QObject {
 private slots:
     void aNewCaptionRepaintsWhatItChanges_data();
     void aNewCaptionRepaintsWhatItChanges();
+    void aChangeBetweenCaptionsIsMeasuredAfresh_data();
+    void aChangeBetweenCaptionsIsMeasuredAfresh();
     void theSavingCanBeSetAside_data();
     void theSavingCanBeSetAside();
     void aStyleSheetRepaintsTheWholeLabel_data();
@@ -222,30 +258,70 @@ void TestCaptionLabel::aNewCaptionRepaintsWhatItChanges() {
     recorder.clear();
     fixture.label->setCaption(after);
     QCOMPARE(fixture.label->text(), after);
-    if (redrawn == u"nothing") {
-        QTest::qWait(50);
-        QCOMPARE(recorder.paints, 0);
-    } else {
-        EVENTUALLY_VERIFY(recorder.paints > 0);
-    }
-    // Taken before drawing the window afresh, which paints all of it again. Where the label
-    // reaches past its window, only the part inside is ever painted.
-    const bool allRepainted = recorder.covers(fixture.label->visibleRegion());
-    const QRect part = recorder.painted.boundingRect();
-    const QRect differing =
-        redrawn == u"part" ? differingPixels(drawn(before, align), drawn(after, align)) : QRect();
-    const bool changedRepainted = recorder.covers(differing);
-    QCOMPARE(fixture.shown(), fixture.drawnByAPlainLabel());
+    verifyRepaint(fixture, recorder, before, after, redrawn, span);
+}
 
-    if (redrawn == u"all") {
-        QVERIFY2(allRepainted, "the whole label is repainted");
-    } else if (redrawn == u"part") {
-        QVERIFY(!differing.isEmpty());
-        QVERIFY2(changedRepainted, "every changed pixel is repainted");
-        const QFontMetricsF metrics(fixture.label->font());
-        QVERIFY2(part.width() <= span * metrics.maxWidth(), "unchanged characters are left alone");
-        QVERIFY2(part.height() <= metrics.height(), "only the line is repainted");
+// The label keeps what it measured of its caption for the next one. A change in between that
+// alters that measure has to be measured afresh: taken from before the change, the old measure
+// places the new caption wrongly or forgoes the saving.
+void TestCaptionLabel::aChangeBetweenCaptionsIsMeasuredAfresh_data() {
+    // A caption of the same width as `before`, so that the label measures `before` and keeps it.
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("before");
+    // "font": a smaller font; else the caption set by plain setText.
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("redrawn");
+    QTest::addColumn<int>("span");
+
+    // As wide as "5:00PM" in the font, where "5:00am" is narrower and centred elsewhere.
+    QTest::newRow("a caption set by setText in between moves the others") << "4:59AM"
+                                                                          << "5:00AM"
+                                                                          << "5:00am"
+                                                                          << "5:00PM"
+                                                                          << "all" << 0;
+    QTest::newRow("a new font in between is measured in the new font") << "16:59:59"
+                                                                       << "17:00:00"
+                                                                       << "font"
+                                                                       << "17:00:01"
+                                                                       << "part" << 2;
+}
+
+void TestCaptionLabel::aChangeBetweenCaptionsIsMeasuredAfresh() {
+    QFETCH(QString, first);
+    QFETCH(QString, before);
+    QFETCH(QString, change);
+    QFETCH(QString, after);
+    QFETCH(QString, redrawn);
+    QFETCH(int, span);
+    ClockFixture fixture;
+    fixture.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    PaintRecorder recorder(*fixture.label);
+    fixture.label->setCaption(first);
+    EVENTUALLY_VERIFY(recorder.paints > 0);
+    recorder.clear();
+    fixture.label->setCaption(before);
+    EVENTUALLY_VERIFY(recorder.paints > 0);
+
+    recorder.clear();
+    QString shown = before;
+    if (change == u"font") {
+        QFont font = clockFont();
+        font.setPointSizeF(72);
+        fixture.label->setFont(font);
+    } else {
+        shown = change;
+        fixture.label->setText(shown);
     }
+    EVENTUALLY_VERIFY(recorder.paints > 0);
+    // A new font repaints the whole label twice, the second time at a later pass of the event
+    // loop, which would cover the new caption's repaint.
+    QTest::qWait(50);
+
+    recorder.clear();
+    fixture.label->setCaption(after);
+    verifyRepaint(fixture, recorder, shown, after, redrawn, span);
 }
 
 // The benchmarks weigh the saving by setting it aside; set aside, it must be gone.
