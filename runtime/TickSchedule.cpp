@@ -36,9 +36,4 @@ bool TickSchedule::expired(std::int64_t nowUs) {
     return true;
 }
 
-std::int64_t TickSchedule::waitFrom(std::int64_t nowUs) const {
-    const std::int64_t waitUs = std::max<std::int64_t>(target_ * interval_ - nowUs, 0);
-    return std::min((waitUs + kMicrosecondsPerMs - 1) / kMicrosecondsPerMs, kLongestWaitMs);
-}
-
 }  // namespace velmora::runtime

@@ -24,8 +24,8 @@ from sessions_report import LANES
 # What both programs do at each tick, part for part: its words and, for each program, the
 # functions that do it, whose counts (callees included) are added.
 SHARED = (
-    ("the timer's event and all it runs",
-     {"velmora": ["velmora::runtime::qt::WallClockTimer::timerEvent("],
+    ("the timer's expiry and all it runs",
+     {"velmora": ["velmora::runtime::qt::WallClockTimer::expire("],
       "limit": ["QTimer::timerEvent("]}),
     ("the repaint: painting the changed area and handing it to the display server",
      {"velmora": ["QWidgetRepaintManager::sync("], "limit": ["QWidgetRepaintManager::sync("]}),

@@ -8,8 +8,8 @@
 // Application.h) and its timer's tick (WallClockTimer). The handlers catch nothing; a failure that
 // escapes one is caught here, at the edge between the toolkit and the program, and handed to the
 // Application, which ends the event loop and reports it. Letting it unwind instead through Qt's
-// own frames (the signal's dispatch, the timer's event) is not supported by Qt: most of its modules
-// are built without the cleanups that would need.
+// own frames (the signal's dispatch, the event of the timer's descriptor) is not supported by Qt:
+// most of its modules are built without the cleanups that would need.
 
 #include <functional>
 

@@ -4,14 +4,49 @@
 
 #include "runtime/qt/WallClockTimer.h"
 
-#include <QTimerEvent>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <string>
 #include <utility>
 
+#include "runtime/Failure.h"
 #include "runtime/qt/Handlers.h"
 
 namespace velmora::runtime::qt {
+
+namespace {
+
+constexpr std::int64_t kMicrosecondsPerSecond = 1'000'000;
+constexpr std::int64_t kNanosecondsPerMicrosecond = 1000;
+
+[[noreturn]] void failSystemCall(const char* operation) {
+    throw Failure(FailureKind::InvalidOperation,
+                  std::string(operation) + " (" + std::strerror(errno) + ")");
+}
+
+// `us` microseconds since the epoch as a timespec, its nanoseconds never negative, also before
+// 1970.
+timespec fromMicroseconds(std::int64_t us) {
+    std::int64_t seconds = us / kMicrosecondsPerSecond;
+    std::int64_t rest = us % kMicrosecondsPerSecond;
+    if (rest < 0) {
+        --seconds;
+        rest += kMicrosecondsPerSecond;
+    }
+    timespec t{};
+    t.tv_sec = static_cast<time_t>(seconds);
+    t.tv_nsec = static_cast<long>(rest * kNanosecondsPerMicrosecond);
+    return t;
+}
+
+}  // namespace
 
 std::int64_t WallClockTimer::systemWallClock() {
     // Qt reads the wall clock to the millisecond only; the ticks are aimed finer than that.
@@ -21,12 +56,28 @@ std::int64_t WallClockTimer::systemWallClock() {
 }
 
 WallClockTimer::WallClockTimer(TickHandler tick, QObject* parent, WallClock clock)
-    : QTimer(parent), clock_(std::move(clock)) {
-    // Each wait is aimed at a whole interval of the wall clock, to the millisecond; a coarse timer
-    // may fire up to 5 % early or late and land before the boundary it was aimed at.
-    setTimerType(Qt::PreciseTimer);
-    setSingleShot(true);
+    : QObject(parent),
+      clock_(std::move(clock)),
+      // glibc declares CLOCK_REALTIME and itimerspec in its own bits/ headers, which the include
+      // check maps to no public one; <sys/timerfd.h> and <ctime> provide them.
+      // NOLINTNEXTLINE(misc-include-cleaner)
+      fd_(timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC)) {
+    if (fd_ < 0) {
+        failSystemCall("making the timer");
+    }
+    expiries_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+    expiries_->setEnabled(false);
+    connect(expiries_, &QSocketNotifier::activated, this, [this] {
+        // Arming is a system call that can fail; the failure is reported as a tick's would be.
+        runHandler([this] { expire(); });
+    });
     connect(this, &WallClockTimer::ticked, this, [tick = std::move(tick)] { runHandler(tick); });
+}
+
+WallClockTimer::~WallClockTimer() {
+    // The notifier stops watching before the descriptor goes.
+    delete expiries_;
+    ::close(fd_);
 }
 
 void WallClockTimer::startTicking(int intervalMs) {
@@ -34,15 +85,35 @@ void WallClockTimer::startTicking(int intervalMs) {
     arm();
 }
 
-void WallClockTimer::arm() {
-    start(static_cast<int>(schedule_.waitFrom(clock_())));
+void WallClockTimer::stop() {
+    const itimerspec disarmed{};  // NOLINT(misc-include-cleaner): as CLOCK_REALTIME above
+    if (timerfd_settime(fd_, 0, &disarmed, nullptr) != 0) {
+        failSystemCall("stopping the timer");
+    }
+    expiries_->setEnabled(false);
+    active_ = false;
 }
 
-void WallClockTimer::timerEvent(QTimerEvent* event) {
-    if (event->timerId() != timerId()) {
-        QTimer::timerEvent(event);
-        return;
+void WallClockTimer::arm() {
+    armedFor_ = schedule_.boundaryUs();
+    itimerspec expiry{};  // NOLINT(misc-include-cleaner): as CLOCK_REALTIME above
+    expiry.it_value = fromMicroseconds(armedFor_);
+    // A zero expiry would disarm the timer rather than aim it at the epoch.
+    if (expiry.it_value.tv_sec == 0 && expiry.it_value.tv_nsec == 0) {
+        expiry.it_value.tv_nsec = 1;
     }
+    if (timerfd_settime(fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &expiry, nullptr) != 0) {
+        failSystemCall("arming the timer");
+    }
+    expiries_->setEnabled(true);
+    active_ = true;
+}
+
+void WallClockTimer::expire() {
+    // Reading ends the descriptor's readiness. Whatever it says (an expiry, a clock that was set,
+    // or nothing, when a test delivers the expiry itself), the wall clock decides.
+    std::uint64_t expirations = 0;
+    [[maybe_unused]] const ssize_t read = ::read(fd_, &expirations, sizeof expirations);
     const bool tick = schedule_.expired(clock_());
     arm();
     if (tick) {

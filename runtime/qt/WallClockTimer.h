@@ -4,33 +4,40 @@
 
 #pragma once
 
-// A timer whose ticks land just after whole multiples of its interval on the wall clock (whole
-// seconds at 1000 ms), as TickSchedule reckons them, and which runs the tick handler it was made
-// with at each of them. It arms itself single-shot for one wait at a time, from a fresh
-// wall-clock reading; an expiry that TickSchedule finds is no tick only aims the wait again.
-// At a tick it first arms itself for the next one, then raises its own `ticked` signal, to which it
-// connected its own handler, run under the runtime's guard (Handlers.h), before anyone else could.
-// So a tick that fails leaves the timer armed and one that stops the timer leaves it stopped,
-// whatever else is connected to it and whenever. QTimer's `timeout` is never raised: Qt keeps
-// that signal to QTimer itself, and this timer's expiries are not all ticks.
+// A timer whose ticks land on whole multiples of its interval on the wall clock (whole seconds at
+// 1000 ms), as TickSchedule reckons them, and which runs the tick handler it was made with at each
+// of them. It waits on a timerfd of the wall clock, armed for one boundary at a time with an
+// absolute expiry, so the kernel ends the wait at the boundary to the microsecond; Qt's own timers
+// count whole milliseconds and round the wait up, which landed a tick up to a millisecond late.
+// The event loop watches the timerfd like any other descriptor (a QSocketNotifier). Each expiry
+// is checked against a fresh wall-clock reading; one that TickSchedule finds is no tick only aims
+// the wait again. At a tick the timer first arms itself for the next one, then raises its own
+// `ticked` signal, to which it connected its own handler, run under the runtime's guard
+// (Handlers.h), before anyone else could. So a tick that fails leaves the timer armed and one that
+// stops the timer leaves it stopped, whatever else is connected to it and whenever.
 //
-// A timerfd on CLOCK_REALTIME with TFD_TIMER_CANCEL_ON_SET would learn of a step at once rather
-// than at the next expiry, but the tests of the real program move the wall clock with libfaketime
-// (an offset from the real clock in a file read afresh), and libfaketime (0.9.10 on Debian 12 and
-// 13, 0.9.12 on testing) translates a timerfd's absolute expiry only when it is set: a later move
-// of the faked clock neither moves the expiry nor cancels the timer, and timerfd_gettime goes on
-// counting down to the translated expiry (tst_faketimetimerfd). So that path could not be tested
-// the way the program runs. A step is caught within a tick here.
+// A step of the wall clock: the kernel moves an absolute expiry with the clock, and with
+// TFD_TIMER_CANCEL_ON_SET it also wakes the wait at once when the clock is set, so a clock set back
+// by an hour is noticed at once rather than an hour later; the fresh reading then decides as at
+// any expiry. The tests of the real program move the wall clock with libfaketime instead (an
+// offset from the real clock in a file read afresh), and libfaketime (0.9.10 on Debian 12 and 13,
+// 0.9.12 on testing) translates an absolute expiry into the real clock when it is set, while a
+// later move of the faked clock neither moves the expiry nor cancels the wait
+// (tst_faketimetimerfd). Armed afresh at every expiry, the wait is moved there by the faked clock
+// as a Qt timer's was, and a step of it is caught within a tick (the daylight-saving, clock-change
+// and long-run scenarios); the cancel on a real step is the kernel's alone.
 
-#include <QTimer>
+#include <QObject>
 #include <cstdint>
 #include <functional>
 
 #include "runtime/TickSchedule.h"
 
+class QSocketNotifier;
+
 namespace velmora::runtime::qt {
 
-class WallClockTimer final : public QTimer {
+class WallClockTimer final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WallClockTimer)
 
@@ -40,27 +47,35 @@ public:
     using WallClock = std::function<std::int64_t()>;
     static std::int64_t systemWallClock();
 
-    // Stopped until startTicking; `clock` is the wall clock the ticks follow.
+    // Stopped until startTicking; `clock` is the wall clock the ticks follow. Throws a Failure
+    // when the system gives no timer.
     explicit WallClockTimer(TickHandler tick, QObject* parent = nullptr,
                             WallClock clock = systemWallClock);
+    ~WallClockTimer() override;
 
     // Ticks every `intervalMs` (greater than 0) from now on, the first about one interval from
-    // now. QTimer::stop stops the ticks.
+    // now.
     void startTicking(int intervalMs);
+    void stop();
+    bool isActive() const { return active_; }
+    // While active: the wall-clock time, in microseconds since the epoch, that the wait ends at.
+    std::int64_t armedFor() const { return armedFor_; }
 
 signals:
     // A tick: the wall clock has just passed a whole interval. Emitting it runs the tick handler
     // as an expiry would, without a wait.
     void ticked();
 
-protected:
-    void timerEvent(QTimerEvent* event) override;
-
 private:
+    void expire();
     void arm();
 
     WallClock clock_;
     TickSchedule schedule_;
+    int fd_ = -1;
+    QSocketNotifier* expiries_ = nullptr;
+    bool active_ = false;
+    std::int64_t armedFor_ = 0;
 };
 
 }  // namespace velmora::runtime::qt

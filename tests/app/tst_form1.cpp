@@ -108,7 +108,6 @@ void TestForm1::labelDesign() {
     QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());
 
     QVERIFY(f.timer);
-    QCOMPARE(f.timer->timerType(), Qt::PreciseTimer);
     QVERIFY2(!f.timer->isActive(), "an interval of zero does not tick");
 }
 
@@ -154,18 +153,16 @@ void TestForm1::whiteAndRedWhateverThePalette() {
     QVERIFY2(red > 2000, "the time is drawn in red");
 }
 
-// The first tick is due at the wall clock's whole second nearest to one second from now, on it
-// or just after it (to within the millisecond readings here).
+// The first tick is due on the wall clock's whole second nearest to one second from now.
 void TestForm1::loadArmsTheTimer() {
     Fixture f;
+    const qint64 loaded = QDateTime::currentMSecsSinceEpoch();
     f.form->Load();
     QVERIFY(f.timer->isActive());
-    const qint64 due = QDateTime::currentMSecsSinceEpoch() + f.timer->remainingTime();
-    QVERIFY2(f.timer->remainingTime() >= 450 && f.timer->remainingTime() <= 1510,
-             qPrintable(QStringLiteral("due in %1 ms").arg(f.timer->remainingTime())));
-    const qint64 afterSecond = (due + 500) % 1000 - 500;
-    QVERIFY2(afterSecond >= -2 && afterSecond <= 10,
-             qPrintable(QStringLiteral("due %1 ms after a whole second").arg(afterSecond)));
+    const qint64 dueUs = f.timer->armedFor();
+    QCOMPARE(dueUs % 1'000'000, 0);
+    const qint64 inMs = dueUs / 1000 - loaded;
+    QVERIFY2(inMs >= 450 && inMs <= 1510, qPrintable(QStringLiteral("due in %1 ms").arg(inMs)));
 }
 
 void TestForm1::noCaptionBeforeTheFirstTick() {

@@ -3,11 +3,12 @@
 // SPDX-License-Identifier: MIT
 
 // What libfaketime does to a timerfd on the wall clock, in the setting the tests of the real
-// program use (a timestamp file read afresh at every reading, the monotonic clock left real): the
-// reason WallClockTimer learns of a step of the wall clock at its next expiry rather than from a
-// timerfd that the kernel cancels. Each row arms a CLOCK_REALTIME timerfd for an absolute faked
-// time a second ahead, may move the faked clock, and sees when the timer fires on the real
-// monotonic clock. A libfaketime that behaves otherwise fails here with what it did instead.
+// program use (a timestamp file read afresh at every reading, the monotonic clock left real): why
+// WallClockTimer, which waits on such a timerfd, learns of a step of the faked clock at its next
+// expiry, where a step of the real clock would cancel its wait at once. Each row arms a
+// CLOCK_REALTIME timerfd for an absolute faked time a second ahead, may move the faked clock, and
+// sees when the timer fires on the real monotonic clock. A libfaketime that behaves otherwise
+// fails here with what it did instead.
 
 #include <poll.h>
 #include <sys/syscall.h>

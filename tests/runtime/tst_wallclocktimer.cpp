@@ -5,8 +5,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QList>
+#include <QSocketNotifier>
 #include <QTest>
-#include <QTimerEvent>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -26,16 +26,20 @@ constexpr std::int64_t kMs = 1000;
 constexpr std::int64_t kSecond = 1797266700000 * kMs;
 
 // A timer on a wall clock that the test sets; the timer's expiries are delivered by the test.
-// When each tick is due is tst_tickschedule's; this is the wiring of the rule to a Qt timer.
+// When each tick is due is tst_tickschedule's; this is the wiring of the rule to the system's
+// timer. The fake clock's times are real ones of the past, so the real timer armed for them is
+// due at once; nothing here runs the event loop that would deliver that.
 struct FakeClockTimer {
     std::int64_t now = 0;
     std::function<void()> onTick = [] {};
     WallClockTimer timer{[this] { onTick(); }, nullptr, [this] { return now; }};
 
-    // What the toolkit does when the timer's wait is over, without waiting for it.
+    // What the event loop does when the timer's descriptor is ready, without waiting for it.
     void expire() {
-        QTimerEvent expiry(timer.timerId());
-        QCoreApplication::sendEvent(&timer, &expiry);
+        auto* expiries = timer.findChild<QSocketNotifier*>();
+        QVERIFY(expiries != nullptr && expiries->isEnabled());
+        QEvent ready(QEvent::SockAct);
+        QCoreApplication::sendEvent(expiries, &ready);
     }
 };
 
@@ -48,7 +52,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void cleanupTestCase();
-    void theTimerTicksOnlyJustAfterAWholeSecondOfTheWallClock();
+    void theTimerTicksOnlyOnAWholeSecondOfTheWallClock();
     void aTickThatStopsTheTimerLeavesItStopped();
     void aFailingTickReturnsNormallyWithTheTimerArmed_data();
     void aFailingTickReturnsNormallyWithTheTimerArmed();
@@ -71,48 +75,44 @@ void TestWallClockTimer::cleanupTestCase() {
     application_.end();
 }
 
-// The waits the timer is armed with, and which expiries run its tick handler, each after the timer
-// is armed for the next tick.
-void TestWallClockTimer::theTimerTicksOnlyJustAfterAWholeSecondOfTheWallClock() {
+// The wall-clock times the timer is armed for, and which expiries run its tick handler, each after
+// the timer is armed for the next tick.
+void TestWallClockTimer::theTimerTicksOnlyOnAWholeSecondOfTheWallClock() {
     FakeClockTimer fixture;
-    // The wait the timer was armed with when each tick ran.
-    QList<int> ticks;
+    // How far after kSecond the timer was armed for when each tick ran.
+    QList<qint64> ticks;
     fixture.onTick = [&] {
         QVERIFY(fixture.timer.isActive());
-        ticks << fixture.timer.interval();
+        ticks << fixture.timer.armedFor() - kSecond;
     };
-    // A part of a millisecond to wait is waited for: the timer never ends before the second.
+    // Aimed at the second itself, to the microsecond.
     fixture.now = kSecond + 300250;
     fixture.timer.startTicking(1000);
     QVERIFY(fixture.timer.isActive());
-    QVERIFY(fixture.timer.isSingleShot());
-    QCOMPARE(fixture.timer.timerType(), Qt::PreciseTimer);
-    QCOMPARE(fixture.timer.interval(), 700);
+    QCOMPARE(fixture.timer.armedFor(), kSecond + 1000 * kMs);
 
-    // Woken before the second (a wall clock stepped back a little): no tick, the wait aimed again.
+    // Woken before the second (a wall clock stepped back a little): no tick, the same second
+    // aimed at again.
     fixture.now = kSecond + 999800;
     fixture.expire();
     QVERIFY(ticks.isEmpty());
     QVERIFY(fixture.timer.isActive());
-    QCOMPARE(fixture.timer.interval(), 1);
+    QCOMPARE(fixture.timer.armedFor(), kSecond + 1000 * kMs);
 
     fixture.now = kSecond + 1000500;
     fixture.expire();
-    QCOMPARE(ticks, QList<int>{1000});
-    QVERIFY(fixture.timer.isActive());
-    QCOMPARE(fixture.timer.interval(), 1000);
+    QCOMPARE(ticks, QList<qint64>{2000 * kMs});
 
     // The wall clock stepped back into the second just shown: no second tick in it.
     fixture.now = kSecond + 1400500;
     fixture.expire();
     QCOMPARE(ticks.size(), 1);
-    QCOMPARE(fixture.timer.interval(), 600);
+    QCOMPARE(fixture.timer.armedFor(), kSecond + 2000 * kMs);
 
     // Stepped forward by an hour: a tick at once, then back on the whole second.
     fixture.now = kSecond + (3600000 + 2500) * kMs;
     fixture.expire();
-    QCOMPARE(ticks, (QList<int>{1000, 500}));
-    QCOMPARE(fixture.timer.interval(), 500);
+    QCOMPARE(ticks, (QList<qint64>{2000 * kMs, (3600000 + 3000) * kMs}));
 }
 
 // The timer arms itself for the next tick before it runs the handler, so a handler that stops it
@@ -161,9 +161,9 @@ void TestWallClockTimer::aFailingTickReturnsNormallyWithTheTimerArmed() {
     QCOMPARE(static_cast<bool>(application_->takeFailure()), fails);
 }
 
-// On the real clock, through the toolkit's own timer: a few ticks, each in the next second of
-// the wall clock and early in it (the margin is wide, for a loaded machine; the benchmarks
-// measure how early).
+// On the real clock, through the system's timer and the toolkit's event loop: a few ticks, each in
+// the next second of the wall clock and early in it (the margin is wide, for a loaded machine; the
+// benchmarks measure how early).
 void TestWallClockTimer::realTicksLandEarlyInSuccessiveSecondsOfTheWallClock() {
     QList<qint64> at;
     WallClockTimer timer([&] { at << QDateTime::currentMSecsSinceEpoch(); });
