@@ -154,9 +154,15 @@ mkdir -p "$out"
 qt_version=$(dpkg-query -W -f '${source:Upstream-Version}\n' libqt6core6t64 libqt6core6 2>/dev/null |
     grep -m 1 . | sed 's/+.*//') || true
 [[ -n $qt_version ]] || { echo "$0: dpkg knows no Qt core library here" >&2; exit 1; }
+# The commit measured, which the report names at its top; a tree with changes not committed is no
+# commit's, and says so.
+commit=$(git -C "$source_dir" rev-parse --short=12 HEAD) ||
+    { echo "$0: $source_dir is not a git tree: the report could not say what it measured" >&2; exit 1; }
+git -C "$source_dir" diff --quiet HEAD -- || commit+=" with changes not committed"
 {
     echo "system $(. /etc/os-release && echo "$PRETTY_NAME")"
     echo "qt $qt_version"
+    echo "commit $commit"
 } >"$out/benchmarks-release.txt"
 # The earlier layout's tick files, which no report refers to any more.
 rm -f "$out"/benchmarks-ticks-*.txt "$out/images/benchmarks-ticks.png"

@@ -162,6 +162,8 @@ def write_report(out, began, seconds, rounds, smoke, note, contaminated):
                        rounds=contaminated, idle=IDLE_XCLOCK) + [""]
     if smoke:
         lines += prose(SMOKE_NOTE) + [""]
+    if run.release is not None and "commit" in run.release:
+        lines += [f"Measured at commit `{run.release['commit']}`.", ""]
     lines += prose(HEADER, began=began, minutes=seconds // 60, seconds=seconds % 60,
                    rounds=rounds)
     if note:

@@ -78,14 +78,16 @@ def has_data(path):
 
 
 def read_release(path):
-    """Return {"system": ..., "qt": ...} from a run's benchmarks-release.txt."""
+    """Return {"system": ..., "qt": ..., "commit": ...} from a run's benchmarks-release.txt; runs
+    before the commit was recorded have none."""
     release = {}
     for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
         key, _, value = line.partition(" ")
-        if key not in ("system", "qt") or not value:
-            raise ReportError(f"{path}:{number}: expected 'system TEXT' or 'qt VERSION', got '{line}'")
+        if key not in ("system", "qt", "commit") or not value:
+            raise ReportError(f"{path}:{number}: expected 'system TEXT', 'qt VERSION' or"
+                              f" 'commit HASH', got '{line}'")
         release[key] = value
-    if set(release) != {"system", "qt"}:
+    if not {"system", "qt"} <= set(release):
         raise ReportError(f"{path}: names no system or no Qt version")
     return release
 
