@@ -30,7 +30,7 @@ def instructions_section(now, before, before_note):
     if before_note:
         lines.append(f'"Before" is {before_note}.')
     # Velmora without its label's savings and the toolkit's limits, where the run counted them.
-    limits = [name for name in ("velmora-changed", "velmora-plain", "limit", "limit-digit")
+    limits = [name for name in ("velmora-plain", "limit", "limit-digit")
               if any(n == name for n, _, _ in now)]
     lines += [
         "",

@@ -23,12 +23,6 @@ flushing a changed digit of the clock's default size costs."""
 
 
 LABEL_INTRO = """\
-`velmora-changed` and `velmora-plain` are Velmora with its label's savings set aside
-(`bench/label`): without drawing from glyph images, QLabel drawing the changed characters; and
-with neither, QLabel repainting the whole label at each new caption."""
-
-# Since the glyph images were removed the run measures Velmora one way less.
-LABEL_INTRO_TWO_WAYS = """\
 `velmora-plain` is Velmora with its label's saving set aside (`bench/label`): QLabel repainting
 the whole label at each new caption rather than the changed characters alone."""
 
@@ -56,10 +50,8 @@ def results_section(figures, candidates):
         ("maximised client width, px", "max_width", "%.0f"),
     )
     intro = prose(RESULTS_INTRO) + (prose(LIMIT_INTRO) if "limit" in candidates else [])
-    if savings_report.WITHOUT_GLYPH_IMAGES in candidates:
+    if savings_report.WITHOUT_IT in candidates:
         intro += prose(LABEL_INTRO)
-    elif savings_report.WITHOUT_EITHER in candidates:
-        intro += prose(LABEL_INTRO_TWO_WAYS)
     lines = ["## Results", ""] + intro + [
         "",
         "| figure |" + "".join(f" {name} |" for name in candidates)

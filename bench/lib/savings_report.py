@@ -2,12 +2,9 @@
 #
 # SPDX-License-Identifier: MIT
 
-"""The label's savings weighed, as Markdown lines for the main report: Velmora as it is against
-Velmora with a saving set aside, in the same run. A run since the glyph images were removed
-measures two ways (as it is, and without repainting only the changed characters); the runs before
-measured three (also without the glyph images, the changed characters still repainted alone), and
-their reports are written as they were. Only the standard library, so that it can be folded into
-the main report.
+"""The label's saving weighed, as Markdown lines for the main report: Velmora as it is against
+Velmora with its saving (repainting only the changed characters) set aside, in the same run. Only
+the standard library, so that it can be folded into the main report.
 """
 
 import sessions_report
@@ -17,27 +14,13 @@ import sessions_report
 SAVING_MIN = 0.2
 
 # The ways a run measures the clock, as scripts/lib/candidate.sh names them.
-AS_IT_IS, WITHOUT_GLYPH_IMAGES, WITHOUT_EITHER = "velmora", "velmora-changed", "velmora-plain"
+AS_IT_IS, WITHOUT_IT = "velmora", "velmora-plain"
 
-# What a run that measured the three ways, or the two, weighs: the programs with the words of
-# their columns, each saving as its words, the program without it and the program with it, and
-# the section's heading and introduction.
-THREE_WAYS = (
-    ((AS_IT_IS, "as it is"), (WITHOUT_GLYPH_IMAGES, "without glyph images"),
-     (WITHOUT_EITHER, "without either")),
-    (("drawing from glyph images", WITHOUT_GLYPH_IMAGES, AS_IT_IS),
-     ("repainting only the changed characters", WITHOUT_EITHER, WITHOUT_GLYPH_IMAGES)),
-    "## The label's savings",
-    "Velmora measured three ways in the same run (`bench/label`): as it is; without drawing"
-    " from glyph images, QLabel drawing the changed characters; and with neither, QLabel"
-    " repainting the whole label at each new caption. CPU in µs per tick, client plus"
-    " server; each saving's share is what it takes off the cost without it. A saving is kept"
-    f" only where it takes off at least {SAVING_MIN * 100:.0f} % somewhere users run the"
-    " clock.",
-)
-TWO_WAYS = (
-    ((AS_IT_IS, "as it is"), (WITHOUT_EITHER, "without it")),
-    (("repainting only the changed characters", WITHOUT_EITHER, AS_IT_IS),),
+# What the section weighs: the programs with the words of their columns, the saving as its words,
+# the program without it and the program with it, and the section's heading and introduction.
+WAYS = (
+    ((AS_IT_IS, "as it is"), (WITHOUT_IT, "without it")),
+    (("repainting only the changed characters", WITHOUT_IT, AS_IT_IS),),
     "## The label's saving",
     "Velmora measured two ways in the same run (`bench/label`): as it is, QLabel drawing only the"
     " changed characters; and without its saving, QLabel repainting the whole label at each new"
@@ -60,8 +43,7 @@ def section(settings):
     savings set aside.
 
     SETTINGS is a list of (where, {program: cost per tick in µs, or None}): a session and size."""
-    measured_three = any(costs.get(WITHOUT_GLYPH_IMAGES) is not None for _, costs in settings)
-    programs, savings, heading, intro = THREE_WAYS if measured_three else TWO_WAYS
+    programs, savings, heading, intro = WAYS
     settings = [(where, costs) for where, costs in settings
                 if all(costs.get(name) is not None for name, _ in programs)]
     if not settings:
@@ -100,7 +82,7 @@ def section(settings):
 def savings_section(run):
     """Return the section that weighs the label's savings, where the run measured them: alone on
     X11 at both sizes, and in each session side by side."""
-    names = (AS_IT_IS, WITHOUT_GLYPH_IMAGES, WITHOUT_EITHER)
+    names = (AS_IT_IS, WITHOUT_IT)
     settings = [(f"X11 alone, {label}", {name: run.figures.get(name, f"cpu_total_{size}")
                                          for name in names})
                 for size, label in (("default", "default size"), ("max", "maximised"))]

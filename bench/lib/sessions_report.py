@@ -11,10 +11,9 @@
 DATA holds "lane candidate key value" lines (bench/run.sh writes docs/benchmarks-sessions.txt):
 lanes x11-1, x11-2, wayland-1 and wayland-2 (the session and its scale), candidates velmora, the
 floor, the toolkit's two limits (limit and limit-digit) and Velmora with its label's saving set
-aside (velmora-plain; runs before the glyph images were removed also have velmora-changed); CPU in
-microseconds per second (one tick a second), wake-ups per second, "trace_" figures from the Wayland
-lanes' protocol log (bench/lib/wayland_trace.py), instructions per tick from callgrind. Only the
-standard library, so that it can be folded into the main report.
+aside (velmora-plain); CPU in microseconds per second (one tick a second), wake-ups per second,
+"trace_" figures from the Wayland lanes' protocol log (bench/lib/wayland_trace.py), instructions
+per tick from callgrind. Only the standard library, so that it can be folded into the main report.
 """
 
 import sys
@@ -40,7 +39,7 @@ LANES = [
     ("wayland-1", "Wayland, scale 1"),
     ("wayland-2", "Wayland, scale 2"),
 ]
-CANDIDATES = ["velmora", "velmora-changed", "velmora-plain", "floor", "limit", "limit-digit"]
+CANDIDATES = ["velmora", "velmora-plain", "floor", "limit", "limit-digit"]
 # Events a Qt client receives per tick on Wayland, in the words of the table.
 EVENTS = [
     ("wl_callback.done", "frame callback"),
