@@ -8,7 +8,11 @@
 // 1000 ms), as TickSchedule reckons them, and which runs the tick handler it was made with at each
 // of them. It waits on a timerfd of the wall clock, armed for one boundary at a time with an
 // absolute expiry, so the kernel ends the wait at the boundary to the microsecond; Qt's own timers
-// count whole milliseconds and round the wait up, which landed a tick up to a millisecond late.
+// count whole milliseconds and round the wait up. Measured by the benchmarks' repaints phase at
+// commit fae963d (docs/benchmarks.md and docs/releases/debian-13/), the new second reached the X
+// server a median 1.55 ms after the wall clock's second on Debian 12 (xclock 1.06 ms in the same
+// run) and 1.32 ms on Debian 13 (xclock 1.16 ms), against 2.92 and 4.70 ms on a Qt precise timer
+// in the runs of 2026-12-13.
 // The event loop watches the timerfd like any other descriptor (a QSocketNotifier). Each expiry
 // is checked against a fresh wall-clock reading; one that TickSchedule finds is no tick only aims
 // the wait again. At a tick the timer first arms itself for the next one, then raises its own
