@@ -27,8 +27,8 @@ constexpr std::int64_t kSecond = 1797266700000 * kMs;
 
 // A timer on a wall clock that the test sets; the timer's expiries are delivered by the test.
 // When each tick is due is tst_tickschedule's; this is the wiring of the rule to the system's
-// timer. The fake clock's times are real ones of the past, so the real timer armed for them is
-// due at once; nothing here runs the event loop that would deliver that.
+// timer. The fake clock's times are real ones, past or to come, so the real timer armed for them
+// may be due at once; nothing here runs the event loop that would deliver that.
 struct FakeClockTimer {
     std::int64_t now = 0;
     std::function<void()> onTick = [] {};
