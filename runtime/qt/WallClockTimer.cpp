@@ -46,6 +46,20 @@ timespec fromMicroseconds(std::int64_t us) {
     return t;
 }
 
+// Arms the timerfd `fd` for the absolute wall-clock `expiry`, to be cancelled by a set of the wall
+// clock. False when the kernel armed it but answered that the clock was set since the descriptor
+// was last read (ECANCELED, timerfd_create(2)).
+// itimerspec: as CLOCK_REALTIME in the constructor below.
+bool armAbsolute(int fd, const itimerspec& expiry) {  // NOLINT(misc-include-cleaner)
+    if (timerfd_settime(fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &expiry, nullptr) == 0) {
+        return true;
+    }
+    if (errno != ECANCELED) {
+        failSystemCall("arming the timer");
+    }
+    return false;
+}
+
 }  // namespace
 
 std::int64_t WallClockTimer::systemWallClock() {
@@ -102,8 +116,14 @@ void WallClockTimer::arm() {
     if (expiry.it_value.tv_sec == 0 && expiry.it_value.tv_nsec == 0) {
         expiry.it_value.tv_nsec = 1;
     }
-    if (timerfd_settime(fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &expiry, nullptr) != 0) {
-        failSystemCall("arming the timer");
+    if (!armAbsolute(fd_, expiry)) {
+        // The wall clock was set since the last read: the timer is armed all the same, but for a
+        // boundary reckoned from a reading the step has made stale (an hour away, if the clock went
+        // back an hour), and this answer is the only word of the step, as it used up the wake-up
+        // the wait would have had. So the wait ends at once instead, and the expiry's fresh reading
+        // aims it again. An expiry already past fires whatever a further step answers.
+        expiry.it_value = timespec{0, 1};
+        armAbsolute(fd_, expiry);
     }
     expiries_->setEnabled(true);
     active_ = true;

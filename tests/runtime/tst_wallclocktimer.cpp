@@ -2,15 +2,21 @@
 //
 // SPDX-License-Identifier: MIT
 
+#include <dlfcn.h>
+#include <sys/timerfd.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QList>
 #include <QSocketNotifier>
 #include <QTest>
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
-#include <exception>
+#include <ctime>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "runtime/qt/Application.h"
 #include "runtime/qt/WallClockTimer.h"
@@ -21,9 +27,37 @@ using velmora::runtime::qt::WallClockTimer;
 
 namespace {
 
-// Wall-clock readings in microseconds since the epoch: kSecond is 2026-12-14 16:45:00 UTC.
+// Wall-clock readings in microseconds since the epoch: kSecond is 2099-12-14 16:45:00 UTC, ahead
+// of any real clock the suite runs on, so that the real timer armed for a fake time waits, and what
+// the kernel has armed can be asked and compared.
 constexpr std::int64_t kMs = 1000;
-constexpr std::int64_t kSecond = 1797266700000 * kMs;
+constexpr std::int64_t kSecond = 4100949900000 * kMs;
+constexpr std::int64_t kHour = 3600000 * kMs;
+
+// Set by a test: the wall clock is set while the timer arms itself next. It runs once, after the
+// kernel has armed the timer, and the call then answers as the kernel answers an arming of an
+// absolute timer that cancels on a set of the clock, when the clock was set since the descriptor
+// was last read: armed, and -1 with ECANCELED.
+std::function<void()> clockSetWhileArming;
+
+}  // namespace
+
+// The timer's own calls reach the system through this definition, which the executable's symbols
+// put ahead of the C library's.
+extern "C" int timerfd_settime(int fd, int flags, const itimerspec* value,
+                               itimerspec* old) noexcept {
+    using Call = int (*)(int, int, const itimerspec*, itimerspec*);
+    static const auto system = reinterpret_cast<Call>(dlsym(RTLD_NEXT, "timerfd_settime"));
+    const int armed = system(fd, flags, value, old);
+    if (armed != 0 || !clockSetWhileArming || (flags & TFD_TIMER_CANCEL_ON_SET) == 0) {
+        return armed;
+    }
+    std::exchange(clockSetWhileArming, {})();
+    errno = ECANCELED;
+    return -1;
+}
+
+namespace {
 
 // A timer on a wall clock that the test sets; the timer's expiries are delivered by the test.
 // When each tick is due is tst_tickschedule's; this is the wiring of the rule to the system's
@@ -41,7 +75,38 @@ struct FakeClockTimer {
         QEvent ready(QEvent::SockAct);
         QCoreApplication::sendEvent(expiries, &ready);
     }
+
+    // What the kernel has armed, as a wall time in microseconds since the epoch, or 0 when the
+    // timer is disarmed; to the microsecond or so, as it answers with the time left.
+    std::int64_t kernelArmedFor() const {
+        itimerspec left{};
+        const auto* expiries = timer.findChild<QSocketNotifier*>();
+        if (expiries == nullptr ||
+            timerfd_gettime(static_cast<int>(expiries->socket()), &left) != 0) {
+            return -1;
+        }
+        if (left.it_value.tv_sec == 0 && left.it_value.tv_nsec == 0) {
+            return 0;
+        }
+        return WallClockTimer::systemWallClock() +
+               std::chrono::duration_cast<std::chrono::microseconds>(
+                   std::chrono::seconds(left.it_value.tv_sec) +
+                   std::chrono::nanoseconds(left.it_value.tv_nsec))
+                   .count();
+    }
 };
+
+// The kernel has the timer armed for `expected` (the wall time read and the time left are taken a
+// moment apart, which a loaded machine may stretch).
+#define VERIFY_ARMED_FOR(fixture, expected)                                                     \
+    do {                                                                                        \
+        const std::int64_t armed = (fixture).kernelArmedFor();                                  \
+        QVERIFY2(                                                                               \
+            armed - (expected) >= -kMs && armed - (expected) <= 100 * kMs,                      \
+            qPrintable(                                                                         \
+                QStringLiteral("armed %1 us from the expected time").arg(armed - (expected)))); \
+        QCOMPARE((fixture).timer.armedFor(), (expected));                                       \
+    } while (false)
 
 }  // namespace
 
@@ -56,6 +121,8 @@ private slots:
     void aTickThatStopsTheTimerLeavesItStopped();
     void aFailingTickReturnsNormallyWithTheTimerArmed_data();
     void aFailingTickReturnsNormallyWithTheTimerArmed();
+    void aClockSetWhileArmingEndsTheWaitAtOnce_data();
+    void aClockSetWhileArmingEndsTheWaitAtOnce();
     void realTicksLandEarlyInSuccessiveSecondsOfTheWallClock();
 
 private:
@@ -69,6 +136,7 @@ void TestWallClockTimer::initTestCase() {
 
 void TestWallClockTimer::cleanup() {
     application_->takeFailure();
+    clockSetWhileArming = {};
 }
 
 void TestWallClockTimer::cleanupTestCase() {
@@ -89,7 +157,7 @@ void TestWallClockTimer::theTimerTicksOnlyOnAWholeSecondOfTheWallClock() {
     fixture.now = kSecond + 300250;
     fixture.timer.startTicking(1000);
     QVERIFY(fixture.timer.isActive());
-    QCOMPARE(fixture.timer.armedFor(), kSecond + 1000 * kMs);
+    VERIFY_ARMED_FOR(fixture, kSecond + 1000 * kMs);
 
     // Woken before the second (a wall clock stepped back a little): no tick, the same second
     // aimed at again.
@@ -97,7 +165,7 @@ void TestWallClockTimer::theTimerTicksOnlyOnAWholeSecondOfTheWallClock() {
     fixture.expire();
     QVERIFY(ticks.isEmpty());
     QVERIFY(fixture.timer.isActive());
-    QCOMPARE(fixture.timer.armedFor(), kSecond + 1000 * kMs);
+    VERIFY_ARMED_FOR(fixture, kSecond + 1000 * kMs);
 
     fixture.now = kSecond + 1000500;
     fixture.expire();
@@ -107,12 +175,13 @@ void TestWallClockTimer::theTimerTicksOnlyOnAWholeSecondOfTheWallClock() {
     fixture.now = kSecond + 1400500;
     fixture.expire();
     QCOMPARE(ticks.size(), 1);
-    QCOMPARE(fixture.timer.armedFor(), kSecond + 2000 * kMs);
+    VERIFY_ARMED_FOR(fixture, kSecond + 2000 * kMs);
 
     // Stepped forward by an hour: a tick at once, then back on the whole second.
     fixture.now = kSecond + (3600000 + 2500) * kMs;
     fixture.expire();
     QCOMPARE(ticks, (QList<qint64>{2000 * kMs, (3600000 + 3000) * kMs}));
+    VERIFY_ARMED_FOR(fixture, kSecond + (3600000 + 3000) * kMs);
 }
 
 // The timer arms itself for the next tick before it runs the handler, so a handler that stops it
@@ -125,6 +194,7 @@ void TestWallClockTimer::aTickThatStopsTheTimerLeavesItStopped() {
     fixture.onTick = [&] { fixture.timer.stop(); };
     fixture.expire();
     QVERIFY(!fixture.timer.isActive());
+    QCOMPARE(fixture.kernelArmedFor(), 0);
 }
 
 void TestWallClockTimer::aFailingTickReturnsNormallyWithTheTimerArmed_data() {
@@ -153,12 +223,54 @@ void TestWallClockTimer::aFailingTickReturnsNormallyWithTheTimerArmed() {
 
     QCOMPARE(calls, 1);
     QVERIFY2(fixture.timer.isActive(), "the timer stays armed for the next tick");
+    VERIFY_ARMED_FOR(fixture, kSecond + 2000 * kMs);
     QCOMPARE(static_cast<bool>(application_->takeFailure()), fails);
 
     // Its own signal runs the handler under the same guard, without a wait.
     QVERIFY_THROWS_NO_EXCEPTION(emit fixture.timer.ticked());
     QCOMPARE(calls, 2);
     QCOMPARE(static_cast<bool>(application_->takeFailure()), fails);
+}
+
+void TestWallClockTimer::aClockSetWhileArmingEndsTheWaitAtOnce_data() {
+    QTest::addColumn<bool>("afterAnExpiry");
+    // The wall clock is set back an hour between the timer's last reading of it and its arming:
+    // the kernel arms the timer for the boundary reckoned before the step, an hour and a second
+    // away, and says so only with ECANCELED. That is no failure, and the clock must not wait out
+    // the hour: the wait ends at once and the expiry's fresh reading decides, as it would had the
+    // step come a moment later.
+    QTest::newRow("set while the timer is first armed") << false;
+    QTest::newRow("set while the timer is armed again after a tick") << true;
+}
+
+void TestWallClockTimer::aClockSetWhileArmingEndsTheWaitAtOnce() {
+    QFETCH(bool, afterAnExpiry);
+    FakeClockTimer fixture;
+    QList<qint64> ticks;
+    fixture.onTick = [&] { ticks << fixture.now; };
+    fixture.now = kSecond + 300 * kMs;
+    if (afterAnExpiry) {
+        fixture.timer.startTicking(1000);
+        fixture.now = kSecond + 1000500;
+    }
+    const std::int64_t setTo = fixture.now - kHour;
+    clockSetWhileArming = [&] { fixture.now = setTo; };
+    if (afterAnExpiry) {
+        fixture.expire();
+    } else {
+        QVERIFY_THROWS_NO_EXCEPTION(fixture.timer.startTicking(1000));
+    }
+    QVERIFY2(!clockSetWhileArming, "the set came while the timer armed itself");
+    QVERIFY(!application_->takeFailure());
+    QVERIFY(fixture.timer.isActive());
+
+    // The clock went back past the last tick: a tick at once, then the next second of the new
+    // time aimed at.
+    const qsizetype before = ticks.size();
+    QTRY_COMPARE_WITH_TIMEOUT(ticks.size(), before + 1, 2000);
+    QCOMPARE(ticks.last(), setTo);
+    VERIFY_ARMED_FOR(fixture, (setTo / (1000 * kMs) + 1) * 1000 * kMs);
+    QVERIFY(!application_->takeFailure());
 }
 
 // On the real clock, through the system's timer and the toolkit's event loop: a few ticks, each in
