@@ -38,13 +38,13 @@ private:
 };
 
 void TestDaylightSaving::initTestCase() {
-    const QString missing = velmora::test::fakedClockMissing();
+    const QString missing = velmora::testing::fakedClockMissing();
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
     QVERIFY2(qgetenv("TZ") == "Europe/Berlin", "run through CTest, which sets TZ=Europe/Berlin");
 }
 
 void TestDaylightSaving::setClock(const QString& when) {
-    velmora::test::setFakedClock(when.toUtf8());
+    velmora::testing::setFakedClock(when.toUtf8());
     if (QTest::currentTestFailed()) {
         return;
     }

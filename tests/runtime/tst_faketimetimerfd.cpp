@@ -69,7 +69,7 @@ private slots:
 };
 
 void TestFaketimeTimerfd::initTestCase() {
-    const QString missing = velmora::test::fakedClockMissing();
+    const QString missing = velmora::testing::fakedClockMissing();
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
 }
 
@@ -99,7 +99,7 @@ void TestFaketimeTimerfd::anAbsoluteExpiryIsTranslatedOnceWhenSet() {
     QFETCH(QByteArray, clockMovedTo);
     QFETCH(int, flags);
 
-    velmora::test::setFakedClock(clockWhenArmed);
+    velmora::testing::setFakedClock(clockWhenArmed);
     if (QTest::currentTestFailed()) {
         return;
     }
@@ -123,7 +123,7 @@ void TestFaketimeTimerfd::anAbsoluteExpiryIsTranslatedOnceWhenSet() {
     QVERIFY2(qAbs(remainingMs(fd) - kAimMs) < kLateMs,
              qPrintable(QStringLiteral("%1 ms left when armed").arg(remainingMs(fd))));
     if (!clockMovedTo.isEmpty()) {
-        velmora::test::setFakedClock(clockMovedTo);
+        velmora::testing::setFakedClock(clockMovedTo);
         if (QTest::currentTestFailed()) {
             return;
         }

@@ -12,7 +12,7 @@
 #include <QString>
 #include <QTest>
 
-namespace velmora::test {
+namespace velmora::testing {
 
 // Why the suite cannot run here, or empty when it can. CTest preloads the library only where the
 // build found it.
@@ -38,4 +38,4 @@ inline void setFakedClock(const QByteArray& setting) {
     QVERIFY2(file.commit(), qPrintable(file.errorString()));
 }
 
-}  // namespace velmora::test
+}  // namespace velmora::testing
