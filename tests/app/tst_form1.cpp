@@ -3,7 +3,6 @@
 // SPDX-License-Identifier: MIT
 
 #include <QApplication>
-#include <QDateTime>
 #include <QImage>
 #include <QLabel>
 #include <QPalette>
@@ -12,6 +11,7 @@
 
 #include "ClockWindow.h"
 #include "support/Eventually.h"
+#include "support/KernelTimer.h"
 
 // Form1 on a scripted clock that always reads true 16:45:00, which shows as 17:00:00.
 using Fixture = velmora::testing::ClockWindow<>;
@@ -153,16 +153,25 @@ void TestForm1::whiteAndRedWhateverThePalette() {
     QVERIFY2(red > 2000, "the time is drawn in red");
 }
 
-// The first tick is due on the wall clock's whole second nearest to one second from now.
+// The first tick is due on the wall clock's whole second nearest to one second from the load, and
+// the kernel has the timer's descriptor armed for it.
 void TestForm1::loadArmsTheTimer() {
+    using velmora::runtime::qt::WallClockTimer;
+    constexpr qint64 kSecondUs = 1'000'000;
     Fixture f;
-    const qint64 loaded = QDateTime::currentMSecsSinceEpoch();
+    const qint64 before = WallClockTimer::systemWallClock();
     f.form->Load();
+    const qint64 after = WallClockTimer::systemWallClock();
     QVERIFY(f.timer->isActive());
     const qint64 dueUs = f.timer->armedFor();
-    QCOMPARE(dueUs % 1'000'000, 0);
-    const qint64 inMs = dueUs / 1000 - loaded;
-    QVERIFY2(inMs >= 450 && inMs <= 1510, qPrintable(QStringLiteral("due in %1 ms").arg(inMs)));
+    QCOMPARE(dueUs % kSecondUs, 0);
+    const auto nearestSecondAfterASecond = [](qint64 us) {
+        return (us + kSecondUs + kSecondUs / 2) / kSecondUs * kSecondUs;
+    };
+    QVERIFY2(
+        dueUs >= nearestSecondAfterASecond(before) && dueUs <= nearestSecondAfterASecond(after),
+        qPrintable(QStringLiteral("due %1 us after the load").arg(dueUs - before)));
+    VERIFY_KERNEL_ARMED_FOR(*f.timer, dueUs);
 }
 
 void TestForm1::noCaptionBeforeTheFirstTick() {

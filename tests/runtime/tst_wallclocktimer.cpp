@@ -11,7 +11,6 @@
 #include <QSocketNotifier>
 #include <QTest>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -21,6 +20,7 @@
 #include "runtime/qt/Application.h"
 #include "runtime/qt/WallClockTimer.h"
 #include "support/Eventually.h"
+#include "support/KernelTimer.h"
 #include "support/SuiteApplication.h"
 
 using velmora::runtime::qt::WallClockTimer;
@@ -75,38 +75,7 @@ struct FakeClockTimer {
         QEvent ready(QEvent::SockAct);
         QCoreApplication::sendEvent(expiries, &ready);
     }
-
-    // What the kernel has armed, as a wall time in microseconds since the epoch, or 0 when the
-    // timer is disarmed; to the microsecond or so, as it answers with the time left.
-    std::int64_t kernelArmedFor() const {
-        itimerspec left{};
-        const auto* expiries = timer.findChild<QSocketNotifier*>();
-        if (expiries == nullptr ||
-            timerfd_gettime(static_cast<int>(expiries->socket()), &left) != 0) {
-            return -1;
-        }
-        if (left.it_value.tv_sec == 0 && left.it_value.tv_nsec == 0) {
-            return 0;
-        }
-        return WallClockTimer::systemWallClock() +
-               std::chrono::duration_cast<std::chrono::microseconds>(
-                   std::chrono::seconds(left.it_value.tv_sec) +
-                   std::chrono::nanoseconds(left.it_value.tv_nsec))
-                   .count();
-    }
 };
-
-// The kernel has the timer armed for `expected` (the wall time read and the time left are taken a
-// moment apart, which a loaded machine may stretch).
-#define VERIFY_ARMED_FOR(fixture, expected)                                                     \
-    do {                                                                                        \
-        const std::int64_t armed = (fixture).kernelArmedFor();                                  \
-        QVERIFY2(                                                                               \
-            armed - (expected) >= -kMs && armed - (expected) <= 100 * kMs,                      \
-            qPrintable(                                                                         \
-                QStringLiteral("armed %1 us from the expected time").arg(armed - (expected)))); \
-        QCOMPARE((fixture).timer.armedFor(), (expected));                                       \
-    } while (false)
 
 }  // namespace
 
@@ -157,7 +126,7 @@ void TestWallClockTimer::theTimerTicksOnlyOnAWholeSecondOfTheWallClock() {
     fixture.now = kSecond + 300250;
     fixture.timer.startTicking(1000);
     QVERIFY(fixture.timer.isActive());
-    VERIFY_ARMED_FOR(fixture, kSecond + 1000 * kMs);
+    VERIFY_KERNEL_ARMED_FOR(fixture.timer, kSecond + 1000 * kMs);
 
     // Woken before the second (a wall clock stepped back a little): no tick, the same second
     // aimed at again.
@@ -165,7 +134,7 @@ void TestWallClockTimer::theTimerTicksOnlyOnAWholeSecondOfTheWallClock() {
     fixture.expire();
     QVERIFY(ticks.isEmpty());
     QVERIFY(fixture.timer.isActive());
-    VERIFY_ARMED_FOR(fixture, kSecond + 1000 * kMs);
+    VERIFY_KERNEL_ARMED_FOR(fixture.timer, kSecond + 1000 * kMs);
 
     fixture.now = kSecond + 1000500;
     fixture.expire();
@@ -175,13 +144,13 @@ void TestWallClockTimer::theTimerTicksOnlyOnAWholeSecondOfTheWallClock() {
     fixture.now = kSecond + 1400500;
     fixture.expire();
     QCOMPARE(ticks.size(), 1);
-    VERIFY_ARMED_FOR(fixture, kSecond + 2000 * kMs);
+    VERIFY_KERNEL_ARMED_FOR(fixture.timer, kSecond + 2000 * kMs);
 
     // Stepped forward by an hour: a tick at once, then back on the whole second.
     fixture.now = kSecond + (3600000 + 2500) * kMs;
     fixture.expire();
     QCOMPARE(ticks, (QList<qint64>{2000 * kMs, (3600000 + 3000) * kMs}));
-    VERIFY_ARMED_FOR(fixture, kSecond + (3600000 + 3000) * kMs);
+    VERIFY_KERNEL_ARMED_FOR(fixture.timer, kSecond + (3600000 + 3000) * kMs);
 }
 
 // The timer arms itself for the next tick before it runs the handler, so a handler that stops it
@@ -194,7 +163,7 @@ void TestWallClockTimer::aTickThatStopsTheTimerLeavesItStopped() {
     fixture.onTick = [&] { fixture.timer.stop(); };
     fixture.expire();
     QVERIFY(!fixture.timer.isActive());
-    QCOMPARE(fixture.kernelArmedFor(), 0);
+    QCOMPARE(velmora::testing::kernelArmedFor(fixture.timer).latest, 0);
 }
 
 void TestWallClockTimer::aFailingTickReturnsNormallyWithTheTimerArmed_data() {
@@ -223,7 +192,7 @@ void TestWallClockTimer::aFailingTickReturnsNormallyWithTheTimerArmed() {
 
     QCOMPARE(calls, 1);
     QVERIFY2(fixture.timer.isActive(), "the timer stays armed for the next tick");
-    VERIFY_ARMED_FOR(fixture, kSecond + 2000 * kMs);
+    VERIFY_KERNEL_ARMED_FOR(fixture.timer, kSecond + 2000 * kMs);
     QCOMPARE(static_cast<bool>(application_->takeFailure()), fails);
 
     // Its own signal runs the handler under the same guard, without a wait.
@@ -269,7 +238,7 @@ void TestWallClockTimer::aClockSetWhileArmingEndsTheWaitAtOnce() {
     const qsizetype before = ticks.size();
     QTRY_COMPARE_WITH_TIMEOUT(ticks.size(), before + 1, 2000);
     QCOMPARE(ticks.last(), setTo);
-    VERIFY_ARMED_FOR(fixture, (setTo / (1000 * kMs) + 1) * 1000 * kMs);
+    VERIFY_KERNEL_ARMED_FOR(fixture.timer, (setTo / (1000 * kMs) + 1) * 1000 * kMs);
     QVERIFY(!application_->takeFailure());
 }
 
