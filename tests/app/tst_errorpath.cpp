@@ -21,6 +21,7 @@
 #include "runtime/Failure.h"
 #include "runtime/qt/Application.h"
 #include "runtime/qt/Handlers.h"
+#include "runtime/qt/WallClockTimer.h"
 #include "support/SuiteApplication.h"
 
 using velmora::app::Form1;
@@ -28,6 +29,7 @@ using velmora::runtime::Failure;
 using velmora::runtime::FailureKind;
 using velmora::runtime::TimeServices;
 using velmora::runtime::qt::runStartupForm;
+using velmora::runtime::qt::WallClockTimer;
 using velmora::testing::kCaption;
 using velmora::testing::loadedClockWindow;
 using velmora::testing::MessageBoxWatcher;
@@ -285,12 +287,13 @@ void TestErrorPath::cleanCloseEndsWithZero() {
     ScriptedTime time;
     time.repeatSteadyReading = true;
     time.steadyReading = kInsideWindow;
-    QWidget* shown = nullptr;
-    QTimer::singleShot(1500, [&] { shown->close(); });
     const int status = runStartupForm(*application_, time, [&](TimeServices& services) {
         return loadedClockWindow(services, [&](Form1& form) {
             form.setAttribute(Qt::WA_QuitOnClose);
-            shown = &form;
+            // Closed once its first tick has run, whenever the wall clock brings it, rather than at
+            // a set time that a tick due up to a second and a half away might miss.
+            QObject::connect(form.findChild<WallClockTimer*>(QStringLiteral("Timer1")),
+                             &WallClockTimer::ticked, &form, &QWidget::close, Qt::QueuedConnection);
         });
     });
     QCOMPARE(status, 0);

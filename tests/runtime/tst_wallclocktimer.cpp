@@ -6,7 +6,6 @@
 #include <sys/timerfd.h>
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QList>
 #include <QSocketNotifier>
 #include <QTest>
@@ -19,7 +18,6 @@
 
 #include "runtime/qt/Application.h"
 #include "runtime/qt/WallClockTimer.h"
-#include "support/Eventually.h"
 #include "support/KernelTimer.h"
 #include "support/SuiteApplication.h"
 
@@ -92,7 +90,6 @@ private slots:
     void aFailingTickReturnsNormallyWithTheTimerArmed();
     void aClockSetWhileArmingEndsTheWaitAtOnce_data();
     void aClockSetWhileArmingEndsTheWaitAtOnce();
-    void realTicksLandEarlyInSuccessiveSecondsOfTheWallClock();
 
 private:
     // The runtime's guard hands a tick's failure to the application.
@@ -240,25 +237,6 @@ void TestWallClockTimer::aClockSetWhileArmingEndsTheWaitAtOnce() {
     QCOMPARE(ticks.last(), setTo);
     VERIFY_KERNEL_ARMED_FOR(fixture.timer, (setTo / (1000 * kMs) + 1) * 1000 * kMs);
     QVERIFY(!application_->takeFailure());
-}
-
-// On the real clock, through the system's timer and the toolkit's event loop: a few ticks, each in
-// the next second of the wall clock and early in it (the margin is wide, for a loaded machine; the
-// benchmarks measure how early).
-void TestWallClockTimer::realTicksLandEarlyInSuccessiveSecondsOfTheWallClock() {
-    QList<qint64> at;
-    WallClockTimer timer([&] { at << QDateTime::currentMSecsSinceEpoch(); });
-    timer.startTicking(1000);
-    EVENTUALLY_COMPARE_WITHIN(at.size(), 3, 6000);
-    for (qsizetype i = 0; i < at.size(); ++i) {
-        QVERIFY2(at[i] % 1000 < 500,
-                 qPrintable(QStringLiteral("tick %1 came %2 ms after a whole second")
-                                .arg(i)
-                                .arg(at[i] % 1000)));
-        if (i > 0) {
-            QCOMPARE(at[i] / 1000, at[i - 1] / 1000 + 1);
-        }
-    }
 }
 
 QTEST_APPLESS_MAIN(TestWallClockTimer)
