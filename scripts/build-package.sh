@@ -18,7 +18,9 @@
 # - the binary package's fields and files are checked against the installed system
 #   (tests/install/package.sh);
 # - with --reproducible, reprotest builds it twice more, the builds differing in build path, time,
-#   locale, umask, time zone, environment and more, and the packages must be the same bytes.
+#   locale, umask, time zone, environment and more, and the packages must be the same bytes. Both
+#   are made without the tests (the nocheck profile and option): what is shown reproducible is the
+#   package built that way, not the build above, which builds and runs the tests too.
 # The root is made anew at every run, under build/, and removed at the end. Needs root (mmdebstrap,
 # mount, chroot).
 #
@@ -203,7 +205,7 @@ reprotest_check() {
             . '../*.deb' -- null"
 }
 if ((reproducible)); then
-    run_step "reprotest: two builds with varied build path, time, locale, umask and time zone" \
+    run_step "reprotest: two builds without the tests, varying path, time, locale, umask and zone" \
         reprotest.log reprotest_check || true
 fi
 
@@ -212,5 +214,5 @@ if ((${#failed[@]} > 0)); then
     exit 1
 fi
 done_what="the package builds, lints, installs and passes its tests"
-((reproducible == 0)) || done_what+=", and builds the same bytes again"
+((reproducible == 0)) || done_what+=", and built without its tests gives the same bytes twice"
 echo "=== $done_what; it is in $out"

@@ -7,9 +7,9 @@
 # Installs what is missing, builds everything and runs every test, in the development build and
 # then under the address and undefined-behaviour sanitizers, then a minute of fuzzing the display
 # rules, and ends with the Debian package: built in a fresh root of this release, linted, installed
-# and tested there, and built twice more to show it reproducible (scripts/build-package.sh, as
-# root: with sudo when not run as root). Name steps to run only those; package-once is the package
-# without the two builds more:
+# and tested there, and built twice more without its tests to show it reproducible so built
+# (scripts/build-package.sh, as root: with sudo when not run as root). Name steps to run only
+# those; package-once is the package without the two builds more:
 #   scripts/test.sh            # dev, then asan, then fuzz, then package
 #   scripts/test.sh dev
 set -euo pipefail
