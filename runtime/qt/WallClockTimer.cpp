@@ -16,6 +16,7 @@
 #include <string>
 #include <utility>
 
+#include "runtime/Arithmetic.h"
 #include "runtime/Failure.h"
 #include "runtime/qt/Handlers.h"
 
@@ -32,7 +33,9 @@ constexpr std::int64_t kNanosecondsPerMicrosecond = 1000;
 }
 
 // `us` microseconds since the epoch as a timespec, its nanoseconds never negative, also before
-// 1970.
+// 1970. Where time_t has 32 bits (Debian's i386 and armhf), a time past 2038-01-19 03:14:07 UTC
+// fails rather than wrapping to one long past, at which the timer would fire without pause (the
+// conversion's rows in tst_arithmetic, on a 32-bit integer).
 timespec fromMicroseconds(std::int64_t us) {
     std::int64_t seconds = us / kMicrosecondsPerSecond;
     std::int64_t rest = us % kMicrosecondsPerSecond;
@@ -41,7 +44,8 @@ timespec fromMicroseconds(std::int64_t us) {
         rest += kMicrosecondsPerSecond;
     }
     timespec t{};
-    t.tv_sec = static_cast<time_t>(seconds);
+    t.tv_sec =
+        toInteger<time_t>(seconds, "arming the timer past the last time the system can hold");
     t.tv_nsec = static_cast<long>(rest * kNanosecondsPerMicrosecond);
     return t;
 }

@@ -4,6 +4,7 @@
 
 #include <QTest>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "runtime/Arithmetic.h"
@@ -43,6 +44,8 @@ private slots:
     void faults_data();
     void faults();
     void failureMessageNamesKindAndStep();
+    void wallTimeSecondsOutsideA32BitTimeTOverflow_data();
+    void wallTimeSecondsOutsideA32BitTimeTOverflow();
     void decimalNearest_data();
     void decimalNearest();
     void decimalArithmeticIsExactAndChecked();
@@ -117,6 +120,31 @@ void TestArithmetic::faults() {
             }
         },
         kind);
+}
+
+void TestArithmetic::wallTimeSecondsOutsideA32BitTimeTOverflow_data() {
+    QTest::addColumn<qint64>("seconds");
+    QTest::addColumn<bool>("fits");
+
+    // The timer's expiry goes through toInteger<time_t>; where time_t has 32 bits this is what
+    // it meets. With a 64-bit time_t, as here, no wall time in microseconds can overflow it.
+    QTest::newRow("2038-01-19 03:14:07 UTC, the last second of 32 bits, fits")
+        << 2147483647LL << true;
+    QTest::newRow("the second after it overflows rather than wrapping to 1901")
+        << 2147483648LL << false;
+    QTest::newRow("1901-12-13 20:45:52 UTC, the first second of 32 bits, fits")
+        << -2147483648LL << true;
+    QTest::newRow("the second before it overflows") << -2147483649LL << false;
+}
+
+void TestArithmetic::wallTimeSecondsOutsideA32BitTimeTOverflow() {
+    QFETCH(qint64, seconds);
+    QFETCH(bool, fits);
+    if (fits) {
+        QCOMPARE(toInteger<std::int32_t>(seconds, "test"), seconds);
+    } else {
+        expectFailure([&] { toInteger<std::int32_t>(seconds, "test"); }, FailureKind::Overflow);
+    }
 }
 
 void TestArithmetic::failureMessageNamesKindAndStep() {
