@@ -274,7 +274,8 @@ void TestCaptionLabel::aChangeBetweenCaptionsIsMeasuredAfresh_data() {
     QTest::addColumn<QString>("redrawn");
     QTest::addColumn<int>("span");
 
-    // As wide as "5:00PM" in the font, where "5:00am" is narrower and centred elsewhere.
+    // "5:00AM" as wide as "5:00PM" in the font, where "5:00am" is narrower and centred elsewhere
+    // (asserted below, as another font could have them differ).
     QTest::newRow("a caption set by setText in between moves the others") << "4:59AM"
                                                                           << "5:00AM"
                                                                           << "5:00am"
@@ -295,6 +296,17 @@ void TestCaptionLabel::aChangeBetweenCaptionsIsMeasuredAfresh() {
     QFETCH(QString, redrawn);
     QFETCH(int, span);
     ClockFixture fixture;
+    // The row's premise, which the font decides: the captions set around the change are as wide as
+    // each other, so that the label keeps its measure; and a caption set by setText is not, so that
+    // only its measure, taken afresh, tells the label to repaint all of itself. Under a font that
+    // breaks it, the label's own measure would give the row's result by chance.
+    const QFontMetricsF metrics(fixture.label->font(), fixture.label);
+    QCOMPARE(metrics.horizontalAdvance(first), metrics.horizontalAdvance(before));
+    QCOMPARE(metrics.horizontalAdvance(after), metrics.horizontalAdvance(before));
+    if (change != u"font") {
+        QVERIFY2(metrics.horizontalAdvance(change) != metrics.horizontalAdvance(before),
+                 "the caption set by setText is of another width");
+    }
     fixture.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
     PaintRecorder recorder(*fixture.label);
