@@ -41,30 +41,40 @@ traced_calls+=,listen,connect
 # is traced is the clock's own doing.
 fc-cache >/dev/null 2>&1 || fail "fc-cache could not bring the font cache up to date"
 
-# footprint NAME MUST ENV...: traces the clock started with the environment ENV (after `env`) into
-# $shots/NAME.strace and checks the trace; MUST is the sockets, of those allowed, that it has to
-# connect to: "display", or "display accessibility-bus".
+# footprint NAME MUST ENV...: traces the clock started with the environment ENV (arguments of
+# `env`) into $shots/NAME.strace and checks the trace; MUST is the sockets, of those allowed, that
+# it has to connect to: "display", or "display accessibility-bus".
 footprint() {
-    local name=$1 must=$2 home trace succeeded writes changes servers sockets line target
+    local name=$1 must=$2 home trace threads succeeded writes changes servers sockets line target
+    local file
     local display_connected=0 accessibility_connected=0
     shift 2
     temp_dir home "velmora-home-$name"
     trace=$shots/$name.strace
-    # strace runs the clock (as its child), so `pid` is strace's and ending it ends both.
-    launch "$name" "$@" HOME="$home" strace -f -qq -e signal=none -e trace="$traced_calls" \
-        -o "$trace" -- "$velmora" || return 0
+    rm -f "$trace" "$trace".*
+    # strace runs the clock (as its child: launch puts the clock's path after the command it is
+    # given), so `pid` is strace's and ending it ends both. Each thread is traced into a file of its
+    # own (-ff), so that no call is split between the lines of two threads.
+    launch "$name" "$@" HOME="$home" strace -ff -qq -e signal=none -e trace="$traced_calls" \
+        -o "$trace" -- || return 0
     sleep 2.5
     xdotool windowsize "$wid" 500 300
     sleep 1.5
     close_clock "$name" 10
 
-    echo "$name: $(wc -l <"$trace") calls traced"
+    # One trace of every thread, each line led by its thread's id, as strace -f would write it.
+    threads=("$trace".*)
+    for file in "${threads[@]}"; do
+        sed "s/^/${file##*.} /" "$file"
+    done >"$trace"
+    echo "$name: $(wc -l <"$trace") calls traced in ${#threads[@]} threads"
     # Every check below looks for what must not be there, so a trace in a form they cannot read
     # would pass them all: it has to show, in the form read here, the program opening its libraries.
     grep -qE '^[0-9]+ +(open|openat|openat2)\(.*O_RDONLY' "$trace" ||
         fail "$name: the trace shows no file opened, in the form read here: $(head -c 300 "$trace")"
-    # Only calls that succeeded matter: an attempt that failed changed nothing.
-    succeeded=$(grep -Ev '= -1 E|<unfinished|resumed>.*= -1 E' "$trace" || true)
+    # Only calls that succeeded matter: an attempt that failed changed nothing. A call left
+    # unfinished when its thread ended is kept, as it may have done what it asked.
+    succeeded=$(grep -Ev '= -1 E' "$trace" || true)
 
     writes=$(grep -E '(open|openat|openat2|creat)\(' <<<"$succeeded" | grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|creat\(' || true)
     [[ -z $writes ]] || fail "$name: opened for writing: $writes"
@@ -105,6 +115,8 @@ footprint() {
         fail "$name: wrote into XDG_RUNTIME_DIR: $(find "$XDG_RUNTIME_DIR")"
 }
 
-footprint footprint display
+# The two runs differ in the bridge's switch alone, which the first run clears, whatever the
+# environment the test was started in says.
+footprint footprint display -u QT_LINUX_ACCESSIBILITY_ALWAYS_ON
 footprint footprint-accessibility 'display accessibility-bus' QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 finish
