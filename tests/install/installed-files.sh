@@ -68,7 +68,8 @@ elif ! [[ $(xmllint --xpath 'string(/*/@viewBox)' "$svg") =~ ^0\ 0\ ([0-9.]+)\ (
     fail "the scalable icon's viewBox is not a square at the origin"
 fi
 
-# The metainfo names the same application and its entry, and carries what software centres show.
+# The metainfo names the same application and its entry, and carries the release and rating that
+# software centres show. It has no screenshot: the project publishes no address to load one from.
 xml() { xmllint --xpath "$1" "$metainfo" 2>/dev/null || true; }
 [[ $(xml 'string(/component/id)') == "$app_id" ]] || fail "metainfo id is not $app_id"
 [[ $(xml 'string(/component/launchable[@type="desktop-id"])') == "$app_id.desktop" ]] ||
@@ -76,8 +77,6 @@ xml() { xmllint --xpath "$1" "$metainfo" 2>/dev/null || true; }
 [[ $(xml "string(/component/releases/release[@version=\"$release\"]/@date)") =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}$ ]] ||
     fail "no dated release $release"
 [[ $(xml 'string(/component/content_rating/@type)') == oars-1.1 ]] || fail "no content rating"
-[[ -n $(xml 'string(/component/screenshots/screenshot[@type="default"]/image)') ]] ||
-    fail "no default screenshot"
 
 # Each language's texts are the ones its .po file holds, the German ones in full and for the others
 # the comment a menu shows and the summary and paragraphs a software centre shows.
