@@ -6,16 +6,10 @@
 nearest-rank percentile and the verdict on a goal. Only the standard library, so that each script
 of bench/lib can import it from beside itself.
 
-A median, here and in every script of bench/lib, is statistics.median: of an even count, the mean
-of the middle two. A shell script takes the same median of the numbers in FILE, one a line, with
-
-    python3 bench/lib/judging.py median FILE
-
-which prints it as awk prints a computed number, or nothing when FILE holds no number."""
+A median, in every script of bench/lib, is statistics.median: of an even count, the mean of the
+middle two; bench/lib/median.py takes the same for the shell scripts."""
 
 import math
-import statistics
-import sys
 from fractions import Fraction
 
 
@@ -45,25 +39,3 @@ def verdict(value, limit, shown=None):
         return "not measured"
     judged = "met" if float(value) <= limit else "missed"
     return judged if shown is None else f"{judged}, {shown.format(value)}"
-
-
-def main(argv):
-    if len(argv) != 3 or argv[1] != "median":
-        sys.exit(f"usage: {argv[0]} median FILE")
-    from formats import awk_number, parse_number
-
-    with open(argv[2], encoding="utf-8") as lines:
-        values = [parse_number(line.strip(), f"{argv[2]}:{number}")
-                  for number, line in enumerate(lines, 1) if line.strip()]
-    if values:
-        print(awk_number(statistics.median(values)))
-
-
-if __name__ == "__main__":
-    # As the module that formats imports, so that the error formats raises is the one caught.
-    import judging
-
-    try:
-        judging.main(sys.argv)
-    except judging.ReportError as error:
-        sys.exit(f"{sys.argv[0]}: {error}")

@@ -4,7 +4,7 @@
 #
 # SPDX-License-Identifier: MIT
 
-"""`bench/lib/judging.py median FILE`, the median that the shell tests take (the wall-clock phase
+"""`bench/lib/median.py FILE`, the median that the shell tests take (the wall-clock phase
 test's), is the benchmarks' own: of an even count, the mean of the middle two, whatever the order
 of the lines. A file without numbers gives no median, and text that is not a number fails rather
 than counting as one.
@@ -18,7 +18,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-JUDGING = Path(__file__).resolve().parents[2] / "bench" / "lib" / "judging.py"
+MEDIAN = Path(__file__).resolve().parents[2] / "bench" / "lib" / "median.py"
 
 # Each case: the file's lines, then the median printed (None: the command fails).
 CASES = {
@@ -37,7 +37,7 @@ class MedianCommand(unittest.TestCase):
             with self.subTest(rule), tempfile.NamedTemporaryFile("w", suffix=".txt") as data:
                 data.write(lines)
                 data.flush()
-                done = subprocess.run([sys.executable, str(JUDGING), "median", data.name],
+                done = subprocess.run([sys.executable, str(MEDIAN), data.name],
                                       capture_output=True, text=True, check=False)
                 if expected is None:
                     self.assertNotEqual(done.returncode, 0, done.stdout)

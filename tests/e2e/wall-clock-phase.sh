@@ -61,7 +61,7 @@ alive phase
 awk '{ printf "%.1f\n", ($1 - int($1)) * 1000 }' "$shots/repaints.txt" | sort -n >"$shots/phases.txt"
 count=$(wc -l <"$shots/phases.txt")
 # The benchmarks' median, so that a figure here means what the report's does.
-median=$(python3 "$(dirname "${BASH_SOURCE[0]}")/../../bench/lib/judging.py" median "$shots/phases.txt")
+median=$(python3 "$(dirname "${BASH_SOURCE[0]}")/../../bench/lib/median.py" "$shots/phases.txt")
 echo "repaints: $count in 20 s, median ${median:-none} ms after the whole second, from $(head -n 1 "$shots/phases.txt") to $(tail -n 1 "$shots/phases.txt") ms"
 ((count >= 18)) || fail "only $count repaints in 20 s"
 awk -v m="${median:--1}" 'BEGIN { exit !(m >= 0 && m <= 20) }' ||
