@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "ClockWindow.h"
+#include "runtime/qt/WallClockTimer.h"
 #include "support/Eventually.h"
 #include "support/KernelTimer.h"
 
