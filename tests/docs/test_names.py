@@ -108,8 +108,8 @@ def kind(path):
 
 
 def cpp_parts(text):
-    """Splits C++ into comments and code: ([(line, comment)], code with comments and strings
-    blanked, [string literals, adjacent ones joined])."""
+    """Splits C++ into comments and code: ([(line, comment)], the code with comments and strings
+    blanked to spaces, offsets kept, [string literals, adjacent ones joined])."""
     comments, code, strings = [], [], []
     i, line, n = 0, 1, len(text)
     joining = False
@@ -119,12 +119,14 @@ def cpp_parts(text):
             end = text.find("\n", i)
             end = n if end < 0 else end
             comments.append((line, text[i + 2:end]))
+            code.append(" " * (end - i))
             i = end
         elif text.startswith("/*", i):
             end = text.find("*/", i + 2)
             end = n if end < 0 else end
             comments.append((line, text[i + 2:end]))
             line += text.count("\n", i, end)
+            code.append(re.sub(r"[^\n]", " ", text[i:end + 2]))
             i = end + 2
         elif c == '"' or (c == "R" and text.startswith('R"', i) and not text[i - 1:i].isalnum()):
             if c == "R":
@@ -148,7 +150,7 @@ def cpp_parts(text):
             else:
                 strings.append(value)
             line += text.count("\n", i, after)
-            code.append(" ")
+            code.append(re.sub(r"[^\n]", " ", text[i:after]))
             i = after
             # Adjacent literals are one string.
             rest = re.match(r"\s*", text[i:]).group(0)
@@ -158,7 +160,7 @@ def cpp_parts(text):
             end = i + 1
             while end < n and text[end] != "'":
                 end += 2 if text[end] == "\\" else 1
-            code.append(" ")
+            code.append(" " * (end + 1 - i))
             i = end + 1
         else:
             if c == "\n":
@@ -237,7 +239,7 @@ def row_names(source, function):
     span = body(code, function + "_data")
     if span is None:
         return []
-    # Blanking keeps offsets for code but not for strings: re-read the body's own text.
+    # The blanked code keeps the offsets: the body's own text holds the rows' names.
     text = source[span[0]:span[1]]
     rows = []
     for call in re.finditer(r"QTest::(?:newRow|addRow)\(\s*((?:\"(?:[^\"\\]|\\.)*\"\s*)+)", text):
