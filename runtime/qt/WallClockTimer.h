@@ -11,8 +11,7 @@
 // count whole milliseconds and round the wait up. Measured by the benchmarks' repaints phase at
 // commit fae963d (docs/benchmarks.md and docs/releases/debian-13/), the new second reached the X
 // server a median 1.55 ms after the wall clock's second on Debian 12 (xclock 1.06 ms in the same
-// run) and 1.32 ms on Debian 13 (xclock 1.16 ms), against 2.92 and 4.70 ms on a Qt precise timer
-// in the runs of 2026-12-13.
+// run) and 1.32 ms on Debian 13 (xclock 1.16 ms).
 // The event loop watches the timerfd like any other descriptor (a QSocketNotifier). Each expiry
 // is checked against a fresh wall-clock reading; one that TickSchedule finds is no tick only aims
 // the wait again. At a tick the timer first arms itself for the next one, then raises its own
@@ -22,17 +21,17 @@
 //
 // A step of the wall clock: the kernel moves an absolute expiry with the clock, and with
 // TFD_TIMER_CANCEL_ON_SET it also wakes the wait at once when the clock is set, so a clock set back
-// by an hour is noticed at once rather than an hour later; the fresh reading then decides as at
-// any expiry. A set that falls between an expiry's reading and the arming that follows it is told
-// by the arming instead, which arms the timer and answers ECANCELED: the wait is then ended at
-// once, to the same effect (tst_wallclocktimer's aClockSetWhileArmingEndsTheWaitAtOnce). The tests
-// of the real program move the wall clock with libfaketime instead (an offset from the real clock
-// in a file read afresh), and libfaketime (0.9.10 on Debian 12 and 13, 0.9.12 on testing)
-// translates an absolute expiry into the real clock when it is set, while a later move of the faked
-// clock neither moves the expiry nor cancels the wait (tst_faketimetimerfd). Armed afresh at every
-// expiry, the wait is moved there by the faked clock as a Qt timer's was, and a step of it is
-// caught within a tick (the daylight-saving, clock-change and long-run scenarios); the cancel on a
-// real step is the kernel's alone.
+// by an hour is noticed at once rather than an hour later (the real-kernel scenario, tests/vm/);
+// the fresh reading then decides as at any expiry. A set that falls between an expiry's reading and
+// the arming that follows it is told by the arming instead, which arms the timer and answers
+// ECANCELED: the wait is then ended at once, to the same effect (tst_wallclocktimer's
+// aClockSetWhileArmingEndsTheWaitAtOnce). The tests of the real program move the wall clock with
+// libfaketime instead (an offset from the real clock in a file read afresh), and libfaketime
+// (0.9.10 on Debian 12 and 13, 0.9.12 on testing) translates an absolute expiry into the real clock
+// when it is set, while a later move of the faked clock neither moves the expiry nor cancels the
+// wait (tst_faketimetimerfd). Armed afresh at every expiry, the wait is moved there by the faked
+// clock as a Qt timer's was, and a faked step is caught within a tick (e2e_clock_changes); no faked
+// clock shows the cancel on a real step.
 
 #include <QObject>
 #include <cstdint>

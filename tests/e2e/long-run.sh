@@ -17,8 +17,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/scenario.sh" "$@"
 
 warm_up=30
 interval=5
-# A heap that grows by a few bytes a tick would gain over 100 KiB in the watched time; allocator
-# noise (a page or two now and then) stays well under this.
+# The means of the first and last thirds of the samples lie about 100 ticks apart, so only a leak
+# of about 3 KiB a tick or more fails this; allocator noise (a page or two now and then) stays
+# well under it. Smaller leaks are tst_longrun's, which runs 992,000 ticks.
 allowed_growth_kib=256
 
 rss_kib() {
