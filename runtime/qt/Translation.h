@@ -4,11 +4,11 @@
 
 #pragma once
 
-// The application's texts in the user's language. The translations are built into the program as
-// Qt resources under :/i18n (it reads no files), one per language, in two sets: the runtime's own
-// texts (velmora_runtime_XX.qm, from runtime/qt/translations, which the runtime's library carries)
-// and the program's (velmora_XX.qm, which the program embeds). A language without a translation
-// keeps the English texts of the source.
+// The application's texts in the user's language. The translations are built into the program as Qt
+// resources under :/i18n (no translation file is read at run time), one per language, in two sets:
+// the runtime's own texts (velmora_runtime_XX.qm, from runtime/qt/translations, which the runtime's
+// library carries) and the program's (velmora_XX.qm, which the program embeds). A language without
+// a translation keeps the English texts of the source.
 
 #include <QLocale>
 #include <QString>
