@@ -4,10 +4,14 @@
 #
 # SPDX-License-Identifier: MIT
 
-# Runs a command on another Debian release: in a root of that release made with debootstrap, the way
-# Debian's own package builders make theirs, holding a fresh clone of this repository's committed
-# HEAD. The root is kept in ROOT and made only when it is not there yet; the clone is made anew at
-# every run. Needs root (debootstrap, mount, chroot).
+# Runs a command on another Debian release: in a root of that release made with debootstrap,
+# holding a fresh clone of this repository's committed HEAD. The root is only where the command
+# runs, not what it tests (scripts/test.sh installs what it needs into it), so it is kept in ROOT
+# and made only when it is not there yet, which spares making it and installing the suite's
+# packages again; the clone is made anew at every run. The package's build, whose root must hold
+# nothing but the essential packages, build-essential and what the package declares, makes a
+# fresh root every time instead (scripts/build-package.sh). Needs root (debootstrap, mount,
+# chroot).
 #
 #   scripts/in-debian-root.sh [--root ROOT] SUITE COMMAND [ARGUMENT...]
 #   scripts/in-debian-root.sh trixie scripts/test.sh
