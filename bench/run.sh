@@ -27,7 +27,7 @@
 # Everything started is stopped by process id. Writes docs/benchmarks.md, with the sessions' table
 # drawn from their data in docs/benchmarks-sessions.txt, the other phases' data and the plots.
 #
-#   bench/run.sh                     # the full run, about 50 minutes; builds what it needs first
+#   bench/run.sh                     # the full run (its report says how long it took); builds first
 #   bench/run.sh --smoke --out DIR   # a few seconds a phase, into DIR; leaves docs/ alone
 #
 # Options: --rounds N (3 by default), --out DIR, --note TEXT (a line for the report, e.g. what else
