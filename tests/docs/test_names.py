@@ -10,7 +10,7 @@
 
 Where it looks: the README, docs/*.md, docs/velmora.1, docs/releases/**/*.md and bench/*.md whole,
 and the comments of the C++, shell, CMake and Python files (Python's docstrings too, and the files
-named by their first line: debian/rules, .ci/run, debian/tests/*).
+whose first line names their interpreter: debian/rules, .ci/run, the autopkgtests).
 
 What it takes for a test's name, and what makes the name real:
 - a CTest name (a prefix of the suite's, such as tst or e2e, an underscore and lower-case words):
