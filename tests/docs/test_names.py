@@ -172,12 +172,17 @@ def cpp_parts(text):
 
 
 def hash_comments(text):
-    """The # comments of shell, CMake and make, with their lines. A # opens one at a line's start
-    or after a blank, outside quotes; quotes are followed across lines."""
+    """The # comments of shell, CMake and make, with their lines. A # opens one after a blank
+    outside quotes, which are followed across lines, and always as a line's first character
+    other than a blank: a quote misread elsewhere (a here-document's apostrophe) cannot hide
+    whole comment lines."""
     comments, code = [], []
     quote = None
     for number, line in enumerate(text.splitlines(), 1):
         if number == 1 and line.startswith("#!"):
+            continue
+        if line.lstrip().startswith("#"):
+            comments.append((number, line.lstrip()[1:]))
             continue
         kept = []
         for i, c in enumerate(line):
