@@ -52,9 +52,10 @@ ENDING = re.compile(r"`(_[a-z0-9]+(?:_[a-z0-9]+)*)`")
 FUNCTION = re.compile(r"\b(tst_[a-z0-9_]+)(?:::([a-z]\w*)|'s\s+`?([a-z][a-z0-9]*[A-Z]\w*))"
                       r"(`?\s*\(([^()]*)\))?")
 QUOTED = re.compile(r'"([^"]+)"')
-# A bare name in camel case: a lower-case start and an upper-case letter inside; not a member
-# named after a class (Class::member), a quoted text, a path or a file.
-CAMEL = re.compile(r"(?<![\w/.:\"-])([a-z][a-z0-9]*[A-Z]\w*)(?![\w/\"-]|\.\w)")
+# A bare name in camel case: a lower-case start and a word inside that starts with a capital (not
+# a unit such as kB); not a member named after a class (Class::member), a quoted text, a path or a
+# file.
+CAMEL = re.compile(r"(?<![\w/.:\"-])([a-z][a-z0-9]*[A-Z][a-z0-9]\w*)(?![\w/\"-]|\.\w)")
 TABLE_ROW = re.compile(r"^\s*\|(.*)\|\s*$")
 
 # Words in camel case that name no code of this tree or of Qt's public headers: prose, and Qt's
