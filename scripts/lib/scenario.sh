@@ -73,19 +73,6 @@ shot() {
     import -window "$wid" "$shots/$1.png"
 }
 
-# read_time PNG: the time drawn in a screenshot, as digits and colons (and AM/PM where shown): the
-# red text is turned black on white, trimmed and read as one line, or as a block of lines when the
-# designator has wrapped to a second one.
-read_time() {
-    local bw=${1%.png}-ocr.png text
-    red_mask "$1" "$bw" -trim +repage -bordercolor white -border 20
-    text=$(convert "$bw" -resize '400x200>' png:- |
-        tesseract - - --psm 7 -c tessedit_char_whitelist='0123456789:APM ' 2>/dev/null)
-    [[ $text == *:* ]] ||
-        text=$(tesseract "$bw" - --psm 6 -c tessedit_char_whitelist='0123456789:APM ' 2>/dev/null)
-    tr -d ' \n\f' <<<"$text"
-}
-
 # expect_time NAME PATTERN: the time shown now matches the extended regular expression PATTERN.
 expect_time() {
     local text
@@ -93,23 +80,6 @@ expect_time() {
     text=$(read_time "$shots/$1.png")
     echo "$1: shows '$text' (expected ${2//|/ or })"
     [[ $text =~ ^($2)$ ]] || fail "$1: shows '$text', expected ${2//|/ or }"
-}
-
-# shown_between ZONE FROM TO: what the clock may show, as a pattern of alternatives, when its tick
-# sampled the clock at some moment between FROM and TO (seconds since the epoch, with fraction) in
-# the time zone ZONE: the wall-clock time of day, skewed by 61200/60300 from 09:00:00 to 18:00:00.
-shown_between() {
-    TZ=$1 awk -v from="$2" -v to="$3" '
-        function text(s) { return sprintf("%02d:%02d:%02d", int(s / 3600), int(s % 3600 / 60), int(s % 60)) }
-        BEGIN {
-            for (e = from; e <= to; e += 0.02) {
-                whole = int(e)
-                w = strftime("%H", whole) * 3600 + strftime("%M", whole) * 60 + strftime("%S", whole) + (e - whole)
-                s = (w < 32400 || w > 64800) ? int(w) : int(w * 61200 / 60300)
-                if (!(s in seen)) { seen[s] = 1; out = out (out == "" ? "" : "|") text(s) }
-            }
-            print out
-        }'
 }
 
 # now_real: the real time in seconds since the epoch, with milliseconds.
