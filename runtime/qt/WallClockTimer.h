@@ -21,17 +21,17 @@
 //
 // A step of the wall clock: the kernel moves an absolute expiry with the clock, and with
 // TFD_TIMER_CANCEL_ON_SET it also wakes the wait at once when the clock is set, so a clock set back
-// by an hour is noticed at once rather than an hour later (the real-kernel scenario, tests/vm/);
-// the fresh reading then decides as at any expiry. A set that falls between an expiry's reading and
-// the arming that follows it is told by the arming instead, which arms the timer and answers
-// ECANCELED: the wait is then ended at once, to the same effect (tst_wallclocktimer's
-// aClockSetWhileArmingEndsTheWaitAtOnce). The tests of the real program move the wall clock with
-// libfaketime instead (an offset from the real clock in a file read afresh), and libfaketime
-// (0.9.10 on Debian 12 and 13, 0.9.12 on testing) translates an absolute expiry into the real clock
-// when it is set, while a later move of the faked clock neither moves the expiry nor cancels the
-// wait (tst_faketimetimerfd). Armed afresh at every expiry, the wait is moved there by the faked
-// clock as a Qt timer's was, and a faked step is caught within a tick (e2e_clock_changes); no faked
-// clock shows the cancel on a real step.
+// by an hour is noticed at once rather than an hour later (tests/vm/real-kernel.sh sets a real
+// kernel's clock); the fresh reading then decides as at any expiry. A set that falls between an
+// expiry's reading and the arming that follows it is told by the arming instead, which arms the
+// timer and answers ECANCELED: the wait is then ended at once, to the same effect
+// (tst_wallclocktimer's aClockSetWhileArmingEndsTheWaitAtOnce). The tests of the real program move
+// the wall clock with libfaketime instead (an offset from the real clock in a file read afresh),
+// and libfaketime (0.9.10 on Debian 12 and 13, 0.9.12 on testing) translates an absolute expiry
+// into the real clock when it is set, while a later move of the faked clock neither moves the
+// expiry nor cancels the wait (tst_faketimetimerfd). Armed afresh at every expiry, the wait is
+// moved there by the faked clock as a Qt timer's was, and a faked step is caught within a tick
+// (e2e_clock_changes); no faked clock shows the cancel on a real step.
 
 #include <QObject>
 #include <cstdint>
