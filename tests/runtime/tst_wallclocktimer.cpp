@@ -18,6 +18,7 @@
 
 #include "runtime/qt/Application.h"
 #include "runtime/qt/WallClockTimer.h"
+#include "support/Eventually.h"
 #include "support/KernelTimer.h"
 #include "support/SuiteApplication.h"
 
@@ -233,7 +234,7 @@ void TestWallClockTimer::aClockSetWhileArmingEndsTheWaitAtOnce() {
     // The clock went back past the last tick: a tick at once, then the next second of the new
     // time aimed at.
     const qsizetype before = ticks.size();
-    QTRY_COMPARE_WITH_TIMEOUT(ticks.size(), before + 1, 2000);
+    EVENTUALLY_COMPARE(ticks.size(), before + 1);
     QCOMPARE(ticks.last(), setTo);
     VERIFY_KERNEL_ARMED_FOR(fixture.timer, (setTo / (1000 * kMs) + 1) * 1000 * kMs);
     QVERIFY(!application_->takeFailure());
