@@ -58,34 +58,10 @@ source scripts/lib/debian-root.sh
 require_root
 scripts/install-deps.sh package-root
 
-# The release this machine runs, as its codename (testing names the next release: forky).
-suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-mapfile -t sources < <(apt_sources)
-if [[ -z $suite || ${#sources[@]} -eq 0 ]]; then
-    echo "$0: no release codename in /etc/os-release ('$suite') or no Debian archive in apt's" \
-        "sources (${#sources[@]}; run apt-get update first)" >&2
-    exit 1
-fi
-# The root reads the archive as apt here does; a copy of testing whose Release is past its
-# Valid-Until date is accepted only where this machine's apt accepts it (scripts/in-debian-root.sh).
-aptopts=()
-eval "$(apt-config shell check_valid_until Acquire::Check-Valid-Until)"
-if [[ ${check_valid_until:-} == false ]]; then
-    aptopts=(--aptopt='Acquire::Check-Valid-Until "false"')
-fi
-
 mkdir -p "$top/build"
 root=$(mktemp -d "$top/build/package-root.XXXXXX")
 on_exit "rm -rf --one-file-system $(printf %q "$root")"
-echo "Making a fresh Debian $suite root for the build in $root"
-if ! mmdebstrap --variant=buildd --mode=root "${aptopts[@]}" "$suite" "$root" "${sources[@]}" \
-    >"$root.log" 2>&1; then
-    tail -n 30 "$root.log" >&2
-    echo "$0: mmdebstrap failed" >&2
-    rm -f "$root.log"
-    exit 1
-fi
-rm -f "$root.log"
+make_fresh_root "$root" "for the build" --variant=buildd
 mount_root "$root"
 # mmdebstrap leaves the root with no package lists.
 in_root "$root" apt-get update -q >/dev/null

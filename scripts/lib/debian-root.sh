@@ -36,6 +36,35 @@ apt_sources() {
         'Created-By: Packages' 'Label: Debian-Security' 2>/dev/null | sort -u
 }
 
+# make_fresh_root ROOT WHAT [MMDEBSTRAP-OPTION...]: makes ROOT anew with mmdebstrap (in root mode)
+# as a root of this machine's release (its codename; testing names the next release, forky), from
+# the suites of the Debian archive that apt here reads, with the options given (the variant, the
+# packages, hooks); WHAT says what it is for in the line that announces it. The root reads the
+# archive as apt here does: a copy of testing whose Release is past its Valid-Until date is
+# accepted only where this machine's apt accepts it (scripts/in-debian-root.sh). Fails with
+# mmdebstrap's last lines, or with what is missing.
+make_fresh_root() {
+    local root=$1 what=$2 suite sources check_valid_until=
+    shift 2
+    suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    mapfile -t sources < <(apt_sources)
+    if [[ -z $suite || ${#sources[@]} -eq 0 ]]; then
+        echo "$0: no release codename in /etc/os-release ('$suite') or no Debian archive in" \
+            "apt's sources (${#sources[@]}; run apt-get update first)" >&2
+        return 1
+    fi
+    eval "$(apt-config shell check_valid_until Acquire::Check-Valid-Until)"
+    [[ $check_valid_until != false ]] || set -- --aptopt='Acquire::Check-Valid-Until "false"' "$@"
+    echo "Making a fresh Debian $suite root $what in $root"
+    if ! mmdebstrap --mode=root "$@" "$suite" "$root" "${sources[@]}" >"$root.log" 2>&1; then
+        tail -n 30 "$root.log" >&2
+        echo "$0: mmdebstrap failed" >&2
+        rm -f "$root.log"
+        return 1
+    fi
+    rm -f "$root.log"
+}
+
 # mount_root ROOT: binds /proc, /sys, /dev and /dev/pts into ROOT and gives it a /dev/shm of its
 # own (MIT-SHM and Qt's shared memory need one); at exit, ends whatever still runs in ROOT (a bus
 # or an X server left behind would hold the mounts) and undoes the mounts, the last first.

@@ -41,18 +41,6 @@ source "$top/scripts/lib/debian-root.sh"
 require_root
 "$top/scripts/install-deps.sh" real-kernel
 
-suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-mapfile -t sources < <(apt_sources)
-if [[ -z $suite || ${#sources[@]} -eq 0 ]]; then
-    echo "$0: no release codename in /etc/os-release ('$suite') or no Debian archive in apt's" \
-        "sources (${#sources[@]}; run apt-get update first)" >&2
-    exit 1
-fi
-aptopts=()
-eval "$(apt-config shell check_valid_until Acquire::Check-Valid-Until)"
-if [[ ${check_valid_until:-} == false ]]; then
-    aptopts=(--aptopt='Acquire::Check-Valid-Until "false"')
-fi
 rm -rf "$out"
 mkdir -p "$out/guest" "$top/build"
 work=$(mktemp -d "$top/build/real-kernel.XXXXXX")
@@ -67,18 +55,12 @@ started=$SECONDS
 packages=linux-image-amd64,xvfb,xauth,openbox,x11-utils,x11-apps,xdotool,procps,iproute2,adjtimex
 packages+=,libxdamage1,libxfixes3
 apt-cache show util-linux-extra >/dev/null 2>&1 && packages+=,util-linux-extra
-echo "Making a Debian $suite root for the guest"
 # The package is installed by apt, as a user would, from the file, which mmdebstrap's --include
 # does not always find once inside the root.
-if ! mmdebstrap --variant=minbase --mode=root "${aptopts[@]}" --include="$packages" \
+make_fresh_root "$work/root" "for the guest" --variant=minbase --include="$packages" \
     --customize-hook="copy-in $(printf %q "$deb") /tmp" \
     --customize-hook="chroot \"\$1\" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
-        --no-install-recommends /tmp/$(printf %q "$(basename "$deb")")" \
-    "$suite" "$work/root" "${sources[@]}" >"$work/mmdebstrap.log" 2>&1; then
-    tail -n 30 "$work/mmdebstrap.log" >&2
-    echo "$0: mmdebstrap failed" >&2
-    exit 1
-fi
+        --no-install-recommends /tmp/$(printf %q "$(basename "$deb")")"
 mkdir -p "$work/root/velmora-vm/lib"
 install -m 0755 "$here/guest.sh" "$work/root/velmora-vm/init"
 install -m 0755 "$xprobe" "$work/root/velmora-vm/velmora-xprobe"
