@@ -15,8 +15,8 @@
 # - the screenshots read (OCR) what the clock must show for the guest's wall clock of the moment,
 #   the skew applied: the first 1.3 s after the event, the second at the end of the watch;
 # - the first repaint comes within a second of the event, and the ones after it land early in the
-#   guest's whole seconds, none two in one second and none more than a second apart (the leap
-#   second's own repeated second aside);
+#   guest's whole seconds, none two in one second and none more than a second apart but where a
+#   second draws nothing new (a skewed second shown twice, the leap second's repeated one);
 # - the clock is still running at the end and has printed nothing.
 # Only the guest's clock is ever set. Needs root (mmdebstrap, chroot).
 #
